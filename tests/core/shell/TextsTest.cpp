@@ -1,53 +1,14 @@
 #include "core/shell/Texts.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTranslator>
-#include <QXmlStreamReader>
+#include "TsTranslator.h"
+
 #include <gtest/gtest.h>
 #include <map>
 
 using namespace vexa::shell;
 
 namespace {
-
-// Serves the Slovenian texts straight from the translation sources, so that the test checks what the
-// translators will ship (and that every source text of the code has its translation there).
-class TsTranslator : public QTranslator {
-public:
-    void addSource(const QByteArray& xml)
-    {
-        QXmlStreamReader r(xml);
-        QString context, source;
-        while (!r.atEnd()) {
-            r.readNext();
-            if (!r.isStartElement())
-                continue;
-            if (r.name() == QLatin1String("name"))
-                context = r.readElementText();
-            else if (r.name() == QLatin1String("source"))
-                source = r.readElementText();
-            else if (r.name() == QLatin1String("translation"))
-                m_texts[{context, source}] = r.readElementText();
-        }
-        EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        const auto it = m_texts.find({QString::fromUtf8(context), QString::fromUtf8(source)});
-        return it == m_texts.end() ? QString() : it->second;
-    }
-    bool isEmpty() const override { return m_texts.empty(); }
-
-private:
-    std::map<std::pair<QString, QString>, QString> m_texts;
-};
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Expected {
     QString SharedTexts::*field;
@@ -95,9 +56,8 @@ TEST(SharedTexts, EnglishAndSlovenianValues)
     EXPECT_EQ(noAccessRightText("scott"), "Uporabnik scott nima pravice za dostop.");
 
     // The Slovenian texts live in the project's translation file.
-    const QString dir = QStringLiteral(VEXA_TEST_DATA_DIR "/../../translations/");
-    TsTranslator sl;
-    sl.addSource(readFile(dir + "vexa_sql_sl.ts"));
+    vexa::test::TsTranslator sl;
+    sl.addProjectTranslations();
     ASSERT_TRUE(app.installTranslator(&sl));
 
     const SharedTexts slovenian = sharedTexts("SLO");
