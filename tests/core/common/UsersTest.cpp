@@ -1,6 +1,6 @@
 #include "core/common/Users.h"
 
-#include "../shell/ReplayFixture.h"
+#include "ReplayFixture.h"
 #include "core/db/OraError.h"
 
 #include <gtest/gtest.h>
