@@ -75,6 +75,7 @@ public:
 
     // Rule matching, for the backend.
     bool matches(const ReplayCall& call) const;
+    bool textMatches(const ReplayCall& call) const; // the text alone, binds not looked at
     // How far the statement is from this rule's text (0 when the text matches, whatever the binds).
     int distanceTo(const ReplayCall& call) const;
     QString describe() const; // "sql: ..." or "match: ..." with bind constraints, for messages

@@ -589,9 +589,18 @@ QString normalizedOf(const ReplayCall& call)
 }
 } // namespace
 
+bool ReplayRule::textMatches(const ReplayCall& call) const
+{
+    const QString text = normalizedOf(call);
+    return m_match == Match::Exact ? text.compare(m_text, Qt::CaseInsensitive) == 0
+                                   : m_re.match(text).hasMatch();
+}
+
 bool ReplayRule::matches(const ReplayCall& call) const
 {
-    if (distanceTo(call) != 0)
+    // The edit distance is only for the message about the nearest rule: scenarios with many rules would
+    // spend most of their time computing it for every rule that does not match.
+    if (!textMatches(call))
         return false;
     for (const auto& [name, want] : m_binds) {
         const BindValue* b = call.bind(name);
@@ -603,10 +612,9 @@ bool ReplayRule::matches(const ReplayCall& call) const
 
 int ReplayRule::distanceTo(const ReplayCall& call) const
 {
-    const QString text = normalizedOf(call);
-    if (m_match == Match::Exact ? text.compare(m_text, Qt::CaseInsensitive) == 0
-                                : m_re.match(text).hasMatch())
+    if (textMatches(call))
         return 0;
+    const QString text = normalizedOf(call);
     // A pattern is compared as the text it would match literally: escapes and anchors dropped.
     QString target = m_text.left(DistanceTextLimit).toLower();
     if (m_match == Match::Pattern) {
