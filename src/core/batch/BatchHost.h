@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vexa::batch {
+
+// What a host operation reports back to the runner.
+struct HostOutcome {
+    bool ok = true;
+    QString message; // why it failed, or what it did; never a password
+
+    static HostOutcome success(const QString& message = QString()) { return {true, message}; }
+    static HostOutcome failure(const QString& message) { return {false, message}; }
+};
+
+// The end of a started process.
+struct ProcessOutcome {
+    bool started = false;
+    bool exitCodeRead = false;
+    int exitCode = -1;
+};
+
+// One command of a run, as the result and the host's progress hook see it.
+struct CommandReport {
+    int pass = 0;     // the instance pass, from 0
+    QString instance; // the alias of that pass; empty without an instance file
+    int line = 0;     // line of the command list, from 1; 0 for the runner's own steps (logon, LARGERB OFF)
+    QString text;     // the command with its passwords masked
+    bool ok = true;
+    QString message;
+};
+
+// The tools a batch run drives. The runner decides what to do and in which order; a host carries out one
+// step at a time and says whether it worked. The GUI host opens the tool windows in their automatic mode
+// and waits for them (a failing tool shows its own error, as it does in interactive use); the headless host
+// runs the same engines inline on its session.
+//
+// SessionBatchHost implements the operations that need only the main session; a host derives from it and
+// adds the logon, SCRIPT, ERRORS and its messages.
+//
+// Every call is made from the thread that called BatchRunner::IzvediCeloSkripto. A host that cannot ask a
+// person anything (no display) answers the questions below as documented there.
+class BatchHost {
+public:
+    virtual ~BatchHost() = default;
+
+    // ---- The main session ----
+
+    virtual bool isConnected() = 0;
+    virtual void disconnect() = 0;
+    // Logs the main session on with the shared state's connUser, connPassword, connServer and
+    // p_ScriptAudit. `automatic`: connect at once (pAutoG); otherwise the GUI shows the logon dialog filled
+    // in and waits for Connect (a host without a display just tries the same data). `saveLogin`: save the
+    // login data after a successful logon (SAVELOGINDATA). The runner never calls it for an automatic logon
+    // without a database.
+    virtual HostOutcome logon(bool automatic, bool saveLogin) = 0;
+    // CONNECT ... VEXAAUDT: the database link to the audit database exists and an audit parameter names it
+    // (see auditDatabaseConfigured(db::Session&)).
+    virtual bool auditDatabaseConfigured() = 0;
+    // CURR_MINIMIZED "D": collapse the main window to its tool bar. Nothing to do without a display.
+    virtual void collapseMainWindow() = 0;
+
+    // ---- Commands ----
+
+    // SCRIPT: load (when not stored yet) and run the script `scriptName` of `folder` in automatic mode.
+    // ok only when every statement ran (pExecuteScriptNapaka stayed clear).
+    virtual HostOutcome runScript(const QString& scriptName, const QString& folder) = 0;
+    // ERRORS: recompile the invalid objects of `owner`; ok only when none are left.
+    virtual HostOutcome recompileInvalidObjects(const QString& owner) = 0;
+    // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
+    virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
+    // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are
+    // none. nullopt when they cannot be listed (`error` says why).
+    virtual std::optional<QString> unrestrictedSessions(QString* error) = 0;
+    // The Yes/No warning `question`: true (Yes) gives the database free again and stops the command list.
+    // A host without a display answers true: an unattended run must not wait for sessions to go away.
+    virtual bool askStopForUnrestrictedSessions(const QString& question) = 0;
+    // LARGERB: bring the large rollback segment `segment` online or take it offline (and keep the menu
+    // entry's check mark in step).
+    virtual HostOutcome switchLargeRB(bool online, const QString& segment) = 0;
+    // LASTVERSIONCHECK: has at least one script of `scripts` (names separated by ",") run on this database?
+    // nullopt when the database could not tell (see lastVersionCheck(db::Session&, ...)).
+    virtual std::optional<bool> lastVersionCheck(const QString& scripts) = 0;
+    // IMPORT: start `program` with `arguments` (never through a shell) and wait for it; the GUI keeps its
+    // messages running meanwhile (see runProcess()).
+    virtual ProcessOutcome runLoader(const QString& program, const QStringList& arguments) = 0;
+
+    // ---- Messages ----
+
+    // A failure that the runner found itself (a refused keyword, a command not in this build, a loader that
+    // failed): the GUI shows it in a message box, the headless host writes it to its error output.
+    virtual void showError(const QString& message) = 0;
+    // After each command and each of the runner's own steps; for progress output. Optional.
+    virtual void commandFinished(const CommandReport& report) { (void)report; }
+};
+
+} // namespace vexa::batch

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "BatchHost.h"
+#include "CommandParser.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace vexa::db {
+class Session;
+}
+
+namespace vexa::shell {
+struct AppState;
+}
+
+namespace vexa::batch {
+
+// ---- Files and names of a run ---------------------------------------------------------------------------
+
+// The file LASTVERSIONCHECK writes when none of its scripts has run: the setting CURR_ERR_FILE (section
+// PL/SQL) when it is not empty, else "c:\prenos\vexa_sql.err" on Windows and <home>/prenos/vexa_sql.err
+// elsewhere.
+QString errorFilePath(const QString& iniValue);
+// The folder of report files whose path names none: the setting CURR_REPORT_DIR (section PL/SQL) when it
+// is not empty, else "a:\" on Windows and <home>/prenos/ elsewhere. Always with a trailing separator.
+QString reportFolder(const QString& iniValue);
+
+// The instances of "instance.txt": one alias a line, blanks around it and empty lines dropped. Empty when
+// the file does not exist or cannot be read.
+QStringList readInstanceFile(const QString& path);
+
+// The folder of `path` (up to and including its last "\" or "/"; `defaultFolder` when it has none), then
+// `kind` and the organisation number, and "!.txt" after them for kind "DF". The organisation number comes
+// from the database: separators, ":" and ".." in it are replaced by "_", so that it cannot lead elsewhere.
+QString buildReportFileName(const QString& path, const QString& kind, const QString& organisationNumber,
+                            const QString& defaultFolder);
+// The application parameter aiOrganizationBPI; empty when missing.
+QString organisationNumber(db::Session& session);
+
+// The organisation header of comparison reports: 48 asterisks, the organisation in upper case,
+// address "," city, phone, 48 asterisks and three empty lines.
+QStringList userVhodniParametri(db::Session& session);
+
+// True when at least one script of `scripts` (names separated by ",") has run on this database (a row of
+// VEXA_UTIL.VEXA_EXS with status X). Names are compared whole, so "10" does not match "UPG_10".
+// nullopt when the query fails (`error` says why).
+std::optional<bool> lastVersionCheck(db::Session& session, const QString& scripts, QString* error = nullptr);
+
+// The check behind CONNECT ... VEXAAUDT: the link VEXAAUDT of KALM exists and an audit parameter names a
+// link. False when the query fails.
+bool auditDatabaseConfigured(db::Session& session);
+
+// Starts `program` with `arguments` (no shell; its output goes to ours) and waits for its end while the
+// application's events keep running.
+ProcessOutcome runProcess(const QString& program, const QStringList& arguments);
+// The program the loader setting names: an absolute or relative path as it stands when it exists,
+// otherwise looked up in PATH only (never in the current folder). Empty when it cannot be found.
+QString resolveProgram(const QString& loader);
+
+// ---- The runner ---------------------------------------------------------------------------------------
+
+struct BatchResult {
+    bool ok = true;          // no command failed anywhere in the run
+    bool closeAtEnd = false; // a command list ran and nothing failed: the GUI closes itself
+    bool endProgram = false; // the audit database is not configured: the program ends at once
+    bool ran = false;        // at least one command list was carried out
+    std::vector<CommandReport> commands;
+};
+
+struct RunnerSettings {
+    BatchOptions options; // from the start-up scan
+    PasswordServices passwords;
+    QString instanceFile; // "instance.txt" in the program's folder
+    QString errorFile;    // errorFilePath(CURR_ERR_FILE)
+    // The first logon of the run saves the login data (StartupScan::saveLoginRequested) when the runner
+    // itself makes it, that is when the session was not connected before the run.
+    bool saveLoginOnFirstLogon = false;
+};
+
+// Carries out the command list of the program's parameters (meVhodParam), once, or once per instance of
+// the instance file, on `host`. The caller sets currUserIndex aside: the runner sets it to -1. Runs over
+// several installations (state.currMoreInstall) go through IzvediCeloSkriptoVecUserjev instead.
+//
+// A run is only good when every command of every pass was: one failure anywhere keeps the result failed
+// and the program open, whatever later passes or commands do, because an unattended caller only sees the
+// end. Unknown commands and the start-up's options are skipped without a report. Every step is reported
+// to the host as it ends and collected in the result. The CONNECT that the start-up logged on with is not
+// carried out again when it stands on line 1 or 2; every other CONNECT line is.
+//
+// How a pass ends its list early: a failed CONNECT, a LASTVERSIONCHECK that finds none of its scripts,
+// and the user's Yes to the RESTRICTEDLOGIN warning stop this pass's list; an automatic logon without a
+// database, a loader that cannot be started and a missing audit database stop the whole run. The large
+// rollback segment that a pass brought online is taken offline at the end of the pass in every case.
+class BatchRunner {
+public:
+    BatchRunner(BatchHost& host, shell::AppState& state, RunnerSettings settings);
+
+    BatchResult IzvediCeloSkripto();
+
+    // The command list of one installation in a run over several installations (currMoreInstall). Declared
+    // for that run; not part of this build yet, so nothing may call it.
+    QString IzvediCeloSkriptoVecUserjev();
+
+private:
+    enum class Flow { Next, StopList, StopRun };
+
+    bool logonForPass(const QString& instance);
+    Flow execute(int line, const QString& text);
+    Flow connect(const ParsedCommand& c, CommandReport& report);
+    Flow largeRB(const ParsedCommand& c, CommandReport& report);
+    Flow restrictedLogin(const ParsedCommand& c, CommandReport& report);
+    Flow lastVersion(const ParsedCommand& c, CommandReport& report);
+    Flow runImport(const ParsedCommand& c, CommandReport& report);
+    void switchLargeRBOff();
+    void record(CommandReport report);
+    CommandReport newReport(int line, const QString& text) const;
+    void fail(CommandReport& report, const QString& message, bool show);
+
+    BatchHost& m_host;
+    shell::AppState& m_state;
+    RunnerSettings m_settings;
+    BatchResult m_result;
+    int m_pass = 0;
+    QString m_instance;
+    int m_startupConnectLine = 0;
+};
+
+} // namespace vexa::batch

@@ -1,0 +1,319 @@
+#include "CommandParser.h"
+
+#include "core/common/TextCodec.h"
+#include "core/shell/AppState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace vexa::batch {
+
+namespace {
+
+const QChar kBlank = QLatin1Char(' ');
+const QChar kQuote = QLatin1Char('"');
+const QString kMask = QStringLiteral("*****");
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("vexa::batch::Batch", text);
+}
+
+QString dropLeadingBlanks(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i) == kBlank)
+        ++i;
+    return text.mid(i);
+}
+
+} // namespace
+
+// ---- One line -------------------------------------------------------------------------------------------
+
+bool vzemiEnParameter(QString& rest, QString& parameter)
+{
+    QString text = rest;
+    int end = -1;
+    if (text.startsWith(kQuote)) {
+        text = dropLeadingBlanks(text.mid(1, kParameterTextLength));
+        end = text.indexOf(kQuote);
+        if (end < 0) {
+            parameter.clear();
+            return !rest.isEmpty();
+        }
+    } else {
+        end = text.indexOf(kBlank);
+        // A rest cut at its length limit may end inside a parameter: the parameter then takes all of it.
+        if (end < 0)
+            end = text.size();
+    }
+    parameter = text.left(end).trimmed().toUpper();
+    rest = dropLeadingBlanks(text.mid(end + 1, kParameterTextLength));
+    return !rest.isEmpty();
+}
+
+ParsedCommand parseCommand(const QString& line)
+{
+    ParsedCommand c;
+    const QString text = line + kBlank;
+    const int blank = text.indexOf(kBlank);
+    c.command = text.left(blank).trimmed().toUpper();
+    QString rest = text.mid(blank + 1, kParameterTextLength);
+    if (vzemiEnParameter(rest, c.p1) && vzemiEnParameter(rest, c.p2))
+        vzemiEnParameter(rest, c.p3);
+    return c;
+}
+
+// ---- The command list ----------------------------------------------------------------------------------
+
+CommandLineParams CommandLineParams::fromArguments(const QStringList& arguments)
+{
+    CommandLineParams p;
+    p.type = arguments.value(0);
+    p.value1 = arguments.value(1);
+    p.value2 = arguments.value(2);
+    p.value3 = arguments.value(3);
+    return p;
+}
+
+CommandLineParams CommandLineParams::fromState(const shell::AppState& state)
+{
+    return {state.runParamType, state.runParamValue1, state.runParamValue2, state.runParamValue3};
+}
+
+bool isPasswordSelector(const QString& text)
+{
+    return !text.isEmpty() && QStringLiteral("12345XY").contains(text);
+}
+
+bool isCommandFileForm(const CommandLineParams& params)
+{
+    return params.type.startsWith(QLatin1Char('@'));
+}
+
+bool isMultiInstallationForm(const CommandLineParams& params)
+{
+    return params.type.toUpper().startsWith(QStringLiteral("@MU_"));
+}
+
+QString commandFileName(const CommandLineParams& params)
+{
+    return params.type.mid(1, 50);
+}
+
+QString joinParameters(const CommandLineParams& params)
+{
+    QStringList parts{params.type, params.value1, params.value2, params.value3};
+    while (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    for (int i = 1; i < parts.size(); ++i) {
+        QString& p = parts[i];
+        if ((p.isEmpty() || p.contains(kBlank)) && !p.contains(kQuote))
+            p = kQuote + p + kQuote;
+    }
+    return parts.join(kBlank);
+}
+
+QStringList readCommandFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    const QString text = common::decodeText(file.readAll());
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineBreak);
+    // The break after the last line does not start another one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+CommandList buildCommandList(const CommandLineParams& params, ListPurpose purpose)
+{
+    CommandList list;
+    if (params.isEmpty())
+        return list;
+    if (isCommandFileForm(params)) {
+        list.fromFile = true;
+        const QString name = commandFileName(params);
+        if (QFile::exists(name))
+            list.lines = readCommandFile(name, &list.fileError);
+        else
+            list.fileError = tr("The command file %1 does not exist").arg(name);
+        list.fileMissing = !list.fileError.isEmpty();
+        if (list.fileMissing && purpose == ListPurpose::Runner)
+            list.lines = QStringList{joinParameters(params)};
+        return list;
+    }
+    if (isPasswordSelector(params.value1))
+        list.lines << QStringLiteral("CONNECT ") + joinParameters(params);
+    else
+        list.lines << joinParameters(params);
+    return list;
+}
+
+int firstConnectLine(const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (parseCommand(lines.at(i)).command == QLatin1String("CONNECT"))
+            return i + 1;
+    }
+    return 0;
+}
+
+QStringList maskedLoaderArguments(const QStringList& arguments)
+{
+    // user/password, user/password@database, and the same after USERID= (in any case).
+    static const QRegularExpression logon(QStringLiteral("^((?:USERID=)?[^/=\\s]+/)([^@\\s]+)(@.*)?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& a : arguments) {
+        const QRegularExpressionMatch m = logon.match(a);
+        const bool keyed = a.contains(QLatin1Char('='));
+        if (m.hasMatch() && (!keyed || a.startsWith(QStringLiteral("USERID="), Qt::CaseInsensitive)))
+            out << m.captured(1) + kMask + m.captured(3);
+        else
+            out << a;
+    }
+    return out;
+}
+
+QString maskedCommandText(const QString& line)
+{
+    const ParsedCommand c = parseCommand(line);
+    QStringList parts{c.command, c.p1, c.p2, c.p3};
+    if (c.command == QLatin1String("CONNECT")) {
+        QString p = c.p2;
+        if (p.startsWith(QLatin1Char('A')) && p.size() < 3)
+            p.remove(0, 1);
+        if (!c.p2.isEmpty() && !isPasswordSelector(p))
+            parts[2] = kMask;
+    } else if (c.command == QLatin1String("IMPORT")) {
+        parts[1] = maskedLoaderArguments(c.p1.split(kBlank, Qt::SkipEmptyParts)).join(kBlank);
+    }
+    while (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    for (int i = 1; i < parts.size(); ++i) {
+        if (parts.at(i).isEmpty() || parts.at(i).contains(kBlank))
+            parts[i] = kQuote + parts.at(i) + kQuote;
+    }
+    return parts.join(kBlank);
+}
+
+// ---- Passwords -----------------------------------------------------------------------------------------
+
+PasswordServices PasswordServices::forSettingsFile(const QString& settingsPath)
+{
+    PasswordServices s;
+    s.secrets = common::SiteSecrets::fromFile(settingsPath);
+    s.readStore = [settingsPath](const QString& alias, const QString& user) {
+        return common::TKript::vzemiGeslo(settingsPath, alias, user);
+    };
+    const QString key = s.secrets.loginKey();
+    s.readSavedLogin = [key]() -> std::optional<common::SavedLogin> {
+        const std::unique_ptr<QSettings> settings = common::loginDataSettings();
+        if (!settings)
+            return std::nullopt;
+        return common::ReadLoginData(*settings, key);
+    };
+    return s;
+}
+
+bool applyConnectPassword(const QString& p2, shell::AppState& state, const BatchOptions& options,
+                          const PasswordServices& passwords)
+{
+    const common::SiteSecrets& secrets = passwords.secrets;
+    const common::PasswordChoice choice = common::choosePassword(
+        p2, state.connServer, state.connUser, state.connPasswordUtil, passwords.readStore, secrets);
+    state.p_ScriptAudit = choice.audit;
+    if (choice.connPassword)
+        state.connPassword = *choice.connPassword;
+    if (choice.connPasswordUtil)
+        state.connPasswordUtil = *choice.connPasswordUtil;
+    if (!choice.useSavedLogin)
+        return false;
+    if (options.useLoginData && passwords.readSavedLogin) {
+        if (const std::optional<common::SavedLogin> saved = passwords.readSavedLogin()) {
+            state.connUser = saved->user;
+            state.connPassword = saved->password;
+            state.connServer = saved->alias;
+        }
+    }
+    return options.saveLoginData;
+}
+
+// ---- Start-up ------------------------------------------------------------------------------------------
+
+StartupScan scanCommandList(const QStringList& list, const CommandLineParams& params, shell::AppState& state,
+                            const PasswordServices& passwords)
+{
+    StartupScan scan;
+    for (const QString& line : list) {
+        const ParsedCommand c = parseCommand(line);
+        if (c.command == QLatin1String("SAVELOGINDATA"))
+            scan.options.saveLoginData = true;
+        else if (c.command == QLatin1String("USELOGINDATA"))
+            scan.options.useLoginData = true;
+        else if (c.command == QLatin1String("CLEARLOGINDATA"))
+            scan.options.clearLoginData = true;
+        else if (c.command == QLatin1String("LANGUAGE")) {
+            state.currLanguage = c.p1;
+            scan.languageSet = true;
+        }
+    }
+
+    scan.connectLine = firstConnectLine(list);
+    if (scan.connectLine == 0)
+        return scan;
+    ParsedCommand c = parseCommand(list.at(scan.connectLine - 1));
+    if (isCommandFileForm(params)) {
+        if (c.p1.isEmpty() && !params.value1.isEmpty())
+            c.p1 = params.value1;
+        if (c.p2.isEmpty() && !params.value2.isEmpty())
+            c.p2 = params.value2;
+        if (c.p3.isEmpty() && !params.value3.isEmpty())
+            c.p3 = params.value3;
+    }
+    state.connUser = c.p1.toUpper();
+    if (!c.p2.isEmpty())
+        state.connServer = c.p3;
+    state.pAutoG = true;
+    scan.saveLoginRequested = applyConnectPassword(c.p2, state, scan.options, passwords);
+    return scan;
+}
+
+StartupScan prepareBatchStart(const QStringList& arguments, shell::AppState& state,
+                              const PasswordServices& passwords)
+{
+    const CommandLineParams params = CommandLineParams::fromArguments(arguments);
+    state.declRunParam = !arguments.isEmpty();
+    state.runParamType = params.type;
+    state.runParamValue1 = params.value1;
+    state.runParamValue2 = params.value2;
+    state.runParamValue3 = params.value3;
+    state.meVhodParam.clear();
+    if (!state.declRunParam)
+        return {};
+    state.meVhodParam = buildCommandList(params, ListPurpose::Startup).lines;
+    return scanCommandList(state.meVhodParam, params, state, passwords);
+}
+
+QString noDatabaseMessage()
+{
+    return tr("No database given for CONNECT");
+}
+
+std::optional<QString> automaticLogonProblem(const shell::AppState& state)
+{
+    if (state.pAutoG && state.connServer.trimmed().isEmpty())
+        return noDatabaseMessage();
+    return std::nullopt;
+}
+
+} // namespace vexa::batch

@@ -1,0 +1,75 @@
+#include "SessionBatchHost.h"
+
+#include "BatchRunner.h"
+#include "core/db/Session.h"
+#include "core/shell/AppState.h"
+#include "core/shell/MainUtilities.h"
+#include "core/shell/Texts.h"
+
+namespace vexa::batch {
+
+SessionBatchHost::SessionBatchHost(db::Session& session, shell::AppState& state)
+    : m_session(session), m_state(state)
+{
+}
+
+bool SessionBatchHost::isConnected()
+{
+    return m_session.isConnected();
+}
+
+void SessionBatchHost::disconnect()
+{
+    m_session.disconnect();
+}
+
+bool SessionBatchHost::auditDatabaseConfigured()
+{
+    return batch::auditDatabaseConfigured(m_session);
+}
+
+HostOutcome SessionBatchHost::setRestrictedSession(const QString& mode)
+{
+    const shell::UtilResult r = shell::setRestrictedSession(m_session, mode);
+    return {r.ok, r.message};
+}
+
+std::optional<QString> SessionBatchHost::unrestrictedSessions(QString* error)
+{
+    const shell::SessionList list = shell::listUnrestrictedSessions(m_session);
+    if (!list.ok) {
+        if (error)
+            *error = list.error;
+        return std::nullopt;
+    }
+    return list.text;
+}
+
+bool SessionBatchHost::askStopForUnrestrictedSessions(const QString& question)
+{
+    (void)question;
+    return true;
+}
+
+HostOutcome SessionBatchHost::switchLargeRB(bool online, const QString& segment)
+{
+    // The entry is checked while the segment is online, and the switch goes the other way.
+    const shell::LargeRBResult r = shell::switchLargeRB(m_session, segment, !online,
+                                                        shell::sharedTexts(m_state.currLanguage).nizErrorRB);
+    if (!r.performed)
+        return HostOutcome::success();
+    m_largeRBMenuChecked = r.menuChecked;
+    return {r.ok, r.message};
+}
+
+std::optional<bool> SessionBatchHost::lastVersionCheck(const QString& scripts)
+{
+    return batch::lastVersionCheck(m_session, scripts);
+}
+
+ProcessOutcome SessionBatchHost::runLoader(const QString& program, const QStringList& arguments)
+{
+    return runProcess(program, arguments);
+}
+
+} // namespace vexa::batch
