@@ -1,5 +1,7 @@
 #include "BatchRunner.h"
 
+#include <utility>
+
 #include "core/common/OracleNames.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
@@ -449,7 +451,13 @@ BatchRunner::Flow BatchRunner::lastVersion(const ParsedCommand& c, CommandReport
         message += kCrLf + tr("Written to %1").arg(m_settings.errorFile);
     else
         message += kCrLf + tr("Cannot write %1: %2").arg(m_settings.errorFile, error);
-    fail(report, message, false);
+    // Reported as not done, but as the end this command exists for, not as a failure that keeps the GUI
+    // open: the caller learns it from the error file.
+    report.ok = false;
+    report.message = message;
+    m_result.versionCheckStopped = true;
+    // A check that could not be made is a failure like any other.
+    m_stopNotFailure = found.has_value();
     return Flow::StopList;
 }
 
@@ -506,7 +514,7 @@ void BatchRunner::fail(CommandReport& report, const QString& message, bool show)
 
 void BatchRunner::record(CommandReport report)
 {
-    if (!report.ok)
+    if (!report.ok && !std::exchange(m_stopNotFailure, false))
         m_result.ok = false;
     m_host.commandFinished(report);
     m_result.commands.push_back(std::move(report));

@@ -67,7 +67,13 @@ struct BatchResult {
     bool closeAtEnd = false; // a command list ran and nothing failed: the GUI closes itself
     bool endProgram = false; // the audit database is not configured: the program ends at once
     bool ran = false;        // at least one command list was carried out
+    // A LASTVERSIONCHECK found none of its scripts: the error file names them and that pass's list stopped.
+    // The GUI still closes at the end (the error file is the report a scheduler reads), but the run did not
+    // carry out its whole list, so the headless runner does not call it clean.
+    bool versionCheckStopped = false;
     std::vector<CommandReport> commands;
+    // The exit code of a run without a display: 0 only when every command of every pass ran and succeeded.
+    bool clean() const { return ok && !versionCheckStopped && !endProgram; }
 };
 
 struct RunnerSettings {
@@ -123,6 +129,7 @@ private:
     shell::AppState& m_state;
     RunnerSettings m_settings;
     BatchResult m_result;
+    bool m_stopNotFailure = false; // the report being recorded ends its list on purpose (LASTVERSIONCHECK)
     int m_pass = 0;
     QString m_instance;
     int m_startupConnectLine = 0;

@@ -213,8 +213,13 @@ TEST_F(Runner, FailedLastVersionCheckWritesTheErrorFileAndStopsTheList)
     // The segment goes offline again although the list stopped.
     EXPECT_EQ(host.calls,
               QStringList({"largerb on LARGERB", "lastversion UPG_10, UPG_11,", "largerb off LARGERB"}));
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.closeAtEnd);
+    // The window closes as after any finished list (the error file is the report), but the run was not
+    // clean: its list stopped.
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.closeAtEnd);
+    EXPECT_TRUE(r.versionCheckStopped);
+    EXPECT_FALSE(r.clean());
+    EXPECT_EQ(failedLines(r), QStringList{"2 LASTVERSIONCHECK \"UPG_10, UPG_11\""});
     QFile err(settings.errorFile);
     ASSERT_TRUE(err.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(err.readAll()).trimmed(), "UPG_10, UPG_11");
@@ -225,6 +230,7 @@ TEST_F(Runner, FailedLastVersionCheckWritesTheErrorFileAndStopsTheList)
     r = runFile("LASTVERSIONCHECK upg_12\nSCRIPT never.sql\n");
     EXPECT_EQ(host.calls, QStringList{"lastversion UPG_12,"});
     EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.closeAtEnd);
 }
 
 TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
