@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace vexa::db {
@@ -43,20 +42,32 @@ struct LoaderCallbacks {
 };
 
 struct LoadResult {
-    bool ok = true;         // false: a store failed, or the directives were refused (see message)
-    int stored = 0;         // statements stored
-    int failedCounter = 0;  // number the failing statement would have had; 0 when none failed
-    QString message;        // what to show; empty when ok
+    bool ok = true;        // false: a store failed, or the directives were refused (see message)
+    int stored = 0;        // statements stored
+    int failedCounter = 0; // number the failing statement would have had; 0 when none failed
+    QString message;       // what to show; empty when ok
 };
 
 // The heart of the loader: pure, apart from what the callbacks do.
-LoadResult cutScript(const QStringList& lines, const LoaderOptions& options, const LoaderCallbacks& callbacks);
+LoadResult cutScript(const QStringList& lines, const LoaderOptions& options,
+                     const LoaderCallbacks& callbacks);
 
 // The same over the whole text of a file (CR LF, LF or CR line ends), without building a list of lines first.
 LoadResult cutScriptText(const QString& text, const LoaderOptions& options, const LoaderCallbacks& callbacks);
 
 // The text after "#PL/SQL#": characters 9 to 108 of the statement, trimmed.
 QString plsqlFileName(const QString& statement);
+
+// A "#PL/SQL#" file name as the loader opens it: a relative name is taken in `scriptDir`.
+QString resolvePlsqlFile(const QString& fileName, const QString& scriptDir);
+
+// The audit rewrite of one "#PL/SQL#" file: the trailing-semicolon rule applied to its text, written back in
+// place (atomically, in the encoding it was read in). False when the file could not be read or written;
+// true when it was rewritten or needed no change.
+bool rewritePlsqlFile(const QString& path);
+
+// "ERROR ON ADDING SCRIPT   Number:" in the language of the installed translator.
+QString nizErrorAdd();
 
 // The insert statement of one stored row, with or without the optional owner and date columns.
 QString insertStatement(bool dateOwnerColumns);
@@ -75,8 +86,8 @@ bool evaluateCondition(db::Session& session, const QString& condition);
 struct StoreOptions {
     QString scriptName;
     bool dateOwnerColumns = false;
-    QString owner; // upper-cased connected user, written when dateOwnerColumns
-    QString scriptDir; // a relative "#PL/SQL#" file name is resolved against this folder
+    QString owner;             // upper-cased connected user, written when dateOwnerColumns
+    QString scriptDir;         // a relative "#PL/SQL#" file name is resolved against this folder
     bool auditRewrite = false; // rewrite "#PL/SQL#" files with the trailing-semicolon rule
 };
 

@@ -1,0 +1,1 @@
+select * from KALM.osebe, DUZEZO.racuniwhere o in ('KALM','DUZEZO')/grant select on KALM.t TO ZDR/#ENABLE#KALM.OSEBE/
