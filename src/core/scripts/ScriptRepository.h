@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace vexa::db {
@@ -30,8 +29,10 @@ void openStatements(db::Query& query, const RunFilters& filters, const QString& 
 // The row the query stands on.
 StoredStatement currentStatement(const db::Query& query);
 
-// The full text of a stored statement, read through the PL/SQL block (up to 30000 characters) when the
-// text the list read is incomplete. With dateOwnerColumns the owner takes part in the key. Throws OraError.
+// The text of a stored statement read through the PL/SQL block (up to 30000 characters). The database layer
+// reads the LONG column whole, so the statement list's text is already complete and the runner never needs
+// this; it serves a caller that has only the key. With dateOwnerColumns the owner takes part in the key.
+// Throws OraError.
 QString readLongText(db::Session& session, const QString& scriptName, int counter, bool dateOwnerColumns,
                      const QString& owner);
 

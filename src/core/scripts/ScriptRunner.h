@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <atomic>
 #include <functional>
 
@@ -50,11 +49,14 @@ struct StoredStatement {
 };
 
 struct StatementOutcome {
-    bool ok = true;           // succeeded, or its failure is tolerated
-    QString status;           // "X" or "E"
-    QString error;            // recorded error text (empty means NULL)
+    bool ok = true;              // succeeded, or its failure is tolerated
+    QString status;              // "X" or "E"
+    QString error;               // recorded error text (empty means NULL)
     bool connectionLost = false; // the session went away during the call: the outcome is unknown
-    bool recorded = false;    // the status row was written and committed
+    bool recorded = false;       // the status row was written and committed
+    // Set when the outcome needs telling beyond the row: the connection was lost (names the statement and
+    // says its outcome is unknown), or the record could not be written (the server's reason).
+    QString message;
 };
 
 // What the window shows while a run goes on. Called on the thread that runs the engine.
@@ -87,15 +89,20 @@ struct RunResult {
     }
 };
 
-// Runs every covered 'N' row in counter order. `stop` is read between statements (the statement in progress
-// always finishes). Throws nothing: every failure is in the result.
+// Runs every covered 'N' row in counter order. The rows are read before the first statement runs (one round
+// trip per 100 rows), so toExecute is exactly what the run covers. Each statement costs two round trips: the
+// statement, then its record together with the commit. `stop` is read between statements (the statement in
+// progress always finishes). A lost connection ends the run at once without a record for the statement in
+// flight. Throws nothing: every failure is in the result.
 RunResult runAll(db::Session& session, const RunFilters& filters, const RunOptions& options,
                  const RunProgress& progress, const std::atomic<bool>& stop);
 
 // Executes one stored row whatever its status and records the outcome in it (status, error, commit).
+// ORA-04068 is tried again once and ORA-01555 up to four times, in both modes. An error longer than the
+// column is recorded cut to 2000 characters.
 StatementOutcome execScript(db::Session& session, const StoredStatement& row, const RunOptions& options);
 
-// Rows a run would cover (the "To execute:" count). Throws OraError.
+// Rows a run would cover (the "To execute:" count; in owner mode of `owner` only). Throws OraError.
 int countToExecute(db::Session& session, const RunFilters& filters);
 
 // A failure of this statement does not stop the run: dropping a constraint or an index, or a table whose

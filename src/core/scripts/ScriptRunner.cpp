@@ -1,0 +1,439 @@
+#include "ScriptRunner.h"
+
+#include "ScriptRepository.h"
+#include "core/common/TextCodec.h"
+#include "core/db/OraError.h"
+#include "core/db/Session.h"
+#include "core/db/Statement.h"
+#include "core/shell/MainUtilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vexa::scripts {
+
+namespace {
+
+// SCRIPT_ERR holds 2000 characters; a longer message must not make the record fail.
+constexpr int kErrorChars = 2000;
+// How much of a statement a message quotes.
+constexpr int kQuotedChars = 200;
+// ORA-01555 (snapshot too old) is tried again up to this many times, ORA-04068 once.
+constexpr int kSnapshotRetries = 4;
+
+// Records the outcome and commits it in one round trip, together with whatever the statement itself left
+// uncommitted, so that every row is exact before the next statement starts. The error is cut in bytes on
+// the server as well: a message of 2000 characters with accented letters is longer than 2000 bytes.
+const QString kRecordSql =
+    QStringLiteral("declare\n"
+                   "  e varchar2(32767) := substrb(:err, 1, 2000);\n"
+                   "begin\n"
+                   "  update vexa_util.vexa_exs set script_stat = :stat, script_err = e\n"
+                   "   where rowid = :rid;\n"
+                   "  :n := sql%rowcount;\n"
+                   "  commit;\n"
+                   "end;");
+
+const QStringList kCountLines = {
+    QStringLiteral("SELECT count(*) stevec FROM VEXA_UTIL.VEXA_EXS "),
+    QStringLiteral("    WHERE SCRIPT_NAME=:SKRIPTA AND"),
+    QStringLiteral("                  (:stat ='A' or SCRIPT_STAT=:stat) AND"),
+    QStringLiteral("           (:napaka='A' or  instr(script_err,:napaka)<>0 )   AND "),
+    QStringLiteral("           (:filter='A' or vexa_util.getMemoFiltExs(rowid,:filter) ='T')"),
+};
+const QString kCountOwnerLine = QStringLiteral("           and (:lastnik='*' or SCRIPT_OWNER=:lastnik)");
+
+const QStringList kAllFkLines = {
+    QStringLiteral("select fk.owner,fk.table_name,fk.constraint_name"),
+    QStringLiteral("   from all_constraints fk,all_constraints pk"),
+    QStringLiteral("  where   pk.owner= :upor and pk.table_name= :tabela and pk.constraint_type='P' and"),
+    QStringLiteral("               fk.r_owner= pk.owner  and fk.r_constraint_name=pk.constraint_name"),
+};
+
+QString doesntExistText()
+{
+    return QCoreApplication::translate("vexa::scripts::ScriptRunner", " DOESN'T  EXISTS !");
+}
+
+// A name read from the dictionary, quoted so that it is spliced in exactly as stored and cannot end the
+// statement early.
+QString quotedName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString quoted(const QString& text)
+{
+    QString start = text.left(kQuotedChars).trimmed();
+    if (text.size() > kQuotedChars)
+        start += QStringLiteral("...");
+    return start;
+}
+
+QString connectionLostMessage(const StoredStatement& row)
+{
+    return QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                       "The connection to the database was lost while statement %1 was "
+                                       "running:\n%2\nIts outcome is unknown. No later statement was run; "
+                                       "after reconnecting, a new run starts again with this statement.")
+        .arg(row.counter)
+        .arg(quoted(row.text));
+}
+
+// The folder of a relative file name is the script folder; on this side of the fence a "\" written at a
+// Windows site separates folders as well.
+QString resolveFile(const QString& name, const QString& scriptDir)
+{
+    QString path = name;
+#ifndef Q_OS_WIN
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    if (QDir::isRelativePath(path) && !scriptDir.isEmpty())
+        path = QDir(scriptDir).filePath(path);
+    return QDir::cleanPath(path);
+}
+
+// Script text keeps the CR LF line ends of the files it came from; it is sent with LF, line by line as it
+// was stored.
+QString asSent(const QString& text)
+{
+    QString sql = text;
+    sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return sql;
+}
+
+struct Execution {
+    bool ok = false;
+    bool lost = false;
+    QString error;
+};
+
+// Runs the text as it stands (never scanned for bind variables), retrying the two transient errors.
+Execution executeWithRetries(db::Session& session, const QString& sql)
+{
+    Execution result;
+    bool packageRetryUsed = false;
+    int snapshotRetries = 0;
+    for (;;) {
+        try {
+            db::Statement statement(session);
+            statement.setSql(sql);
+            statement.execute();
+            result.ok = true;
+            result.error.clear();
+            return result;
+        } catch (const db::OraError& e) {
+            result.error = e.message();
+            if (e.isSessionLost()) {
+                result.lost = true;
+                return result;
+            }
+            const bool packageState =
+                e.code() == 4068 || e.message().contains(QLatin1String("ORA-04068"), Qt::CaseInsensitive);
+            const bool snapshot =
+                e.code() == 1555 || e.message().contains(QLatin1String("ORA-01555"), Qt::CaseInsensitive);
+            if (packageState && !packageRetryUsed) {
+                packageRetryUsed = true;
+                continue;
+            }
+            if (snapshot && snapshotRetries < kSnapshotRetries) {
+                ++snapshotRetries;
+                continue;
+            }
+            return result;
+        }
+    }
+}
+
+// Writes status and error into the row and commits. False with `message` set when the record is not
+// written; `lost` when the session went away on the way.
+bool record(db::Session& session, const StoredStatement& row, const QString& status, const QString& error,
+            bool* lost, QString* message)
+{
+    *lost = false;
+    if (row.rowId.isEmpty()) {
+        *message = QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                               "Statement %1 of %2 has no row to record its outcome in.")
+                       .arg(row.counter)
+                       .arg(row.scriptName);
+        return false;
+    }
+    try {
+        db::Statement block(session);
+        block.setSql(kRecordSql);
+        block.declareVariable(QStringLiteral("err"), db::BindType::Text);
+        block.setVariable(QStringLiteral("err"),
+                          error.isEmpty() ? db::Value() : db::Value::text(error.left(kErrorChars)));
+        block.declareVariable(QStringLiteral("stat"), db::BindType::Text);
+        block.setVariable(QStringLiteral("stat"), db::Value::text(status));
+        block.declareVariable(QStringLiteral("rid"), db::BindType::Text);
+        block.setVariable(QStringLiteral("rid"), db::Value::text(row.rowId));
+        block.declareVariable(QStringLiteral("n"), db::BindType::Integer, db::BindDirection::Out);
+        block.execute();
+        if (block.variable(QStringLiteral("n")).toInt() != 1) {
+            *message = QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                                   "Statement %1 of %2 is no longer in the table; its "
+                                                   "outcome was not recorded.")
+                           .arg(row.counter)
+                           .arg(row.scriptName);
+            return false;
+        }
+        return true;
+    } catch (const db::OraError& e) {
+        *lost = e.isSessionLost();
+        *message = QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                               "The outcome of statement %1 of %2 could not be recorded: %3")
+                       .arg(row.counter)
+                       .arg(row.scriptName, e.message());
+        return false;
+    }
+}
+
+} // namespace
+
+bool DopustnaNapaka(const QString& statement)
+{
+    const QString text = statement.toUpper();
+    const bool constraint = text.contains(QLatin1String("DROP CONSTRAINT"));
+    const bool table = text.contains(QLatin1String("DROP TABLE "));
+    const bool index = text.contains(QLatin1String("DROP INDEX"));
+    if (!constraint && !table && !index)
+        return false;
+    // Only temporary tables may be dropped in vain; a missing ordinary table means the script is wrong.
+    if (table)
+        return text.contains(QLatin1String("TMP_"));
+    return true;
+}
+
+QString f_pocistiNiz(const QString& text)
+{
+    const qsizetype semicolon = text.lastIndexOf(QLatin1Char(';'));
+    if (semicolon < 0)
+        return text;
+    const qsizetype from = std::max<qsizetype>(0, semicolon - 11);
+    if (text.mid(from, semicolon - from).contains(QLatin1String("END"), Qt::CaseInsensitive))
+        return text.left(semicolon + 1);
+    return text;
+}
+
+void enableDisable(db::Session& session, const QString& table, const QString& action,
+                   const QString& defaultOwner)
+{
+    const QString verb = action.trimmed().toUpper();
+    if (verb != QLatin1String("ENABLE") && verb != QLatin1String("DISABLE"))
+        return;
+    QString owner = defaultOwner.trimmed();
+    QString name = table.trimmed();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        owner = name.left(dot).trimmed();
+        name = name.mid(dot + 1).trimmed().left(20);
+    }
+    owner = owner.toUpper();
+    name = name.toUpper();
+
+    struct ForeignKey {
+        QString owner, table, name;
+    };
+    std::vector<ForeignKey> keys;
+    try {
+        db::Query query(session);
+        query.setSql(kAllFkLines);
+        query.declareVariable(QStringLiteral("upor"), db::BindType::Text);
+        query.setVariable(QStringLiteral("upor"), db::Value::text(owner));
+        query.declareVariable(QStringLiteral("tabela"), db::BindType::Text);
+        query.setVariable(QStringLiteral("tabela"), db::Value::text(name));
+        query.open();
+        for (; !query.eof(); query.next())
+            keys.push_back({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    } catch (const db::OraError&) {
+        return; // a table without a primary key, or none at all, has nothing to switch
+    }
+    for (const ForeignKey& key : keys) {
+        try {
+            db::Statement alter(session);
+            alter.setSql(QStringLiteral("alter table ") + quotedName(key.owner) + QLatin1Char('.') +
+                         quotedName(key.table) + QLatin1Char(' ') + verb + QStringLiteral(" constraint ") +
+                         quotedName(key.name) + QLatin1Char(' '));
+            alter.execute();
+        } catch (const db::OraError& e) {
+            // A key that cannot be switched is left as it is; only a lost session makes going on pointless.
+            if (e.isSessionLost())
+                return;
+        }
+    }
+}
+
+StatementOutcome execScript(db::Session& session, const StoredStatement& row, const RunOptions& options)
+{
+    StatementOutcome outcome;
+    if (row.scriptName.isEmpty())
+        return outcome;
+
+    const QString& text = row.text;
+    bool executed = false; // false: the outcome is known without running anything
+    QString ran;           // what went to the server, for the tolerated-failure test
+
+    if (text.startsWith(QLatin1String("#ENABLE#")) || text.startsWith(QLatin1String("#DISABLE#"))) {
+        const bool disable = text.startsWith(QLatin1String("#DISABLE#"));
+        const QString table = disable ? text.mid(9, 20).trimmed() : text.mid(8, 20).trimmed();
+        enableDisable(session, table, disable ? QStringLiteral("DISABLE") : QStringLiteral("ENABLE"),
+                      options.connUser);
+        outcome.status = QStringLiteral("X");
+    } else if (text.startsWith(QLatin1String("#PL/SQL#"))) {
+        const QString path = resolveFile(text.mid(8, 100).trimmed(), options.scriptDir);
+        QFile file(path);
+        if (!QFileInfo(path).isFile()) {
+            outcome.ok = false;
+            outcome.status = QStringLiteral("E");
+            outcome.error = path + QLatin1Char(' ') + doesntExistText();
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            outcome.ok = false;
+            outcome.status = QStringLiteral("E");
+            outcome.error =
+                QCoreApplication::translate("vexa::scripts::ScriptRunner", "%1 cannot be read: %2")
+                    .arg(path, file.errorString());
+        } else {
+            ran = f_pocistiNiz(common::decodeText(file.readAll()));
+            // The file is written for the main schemas, like every stored statement.
+            if (options.moreInstall)
+                ran = shell::zamenjave(ran, QStringLiteral("SKRIPTA"), options.userAsKalm,
+                                       options.userAsDuzezo);
+            executed = true;
+        }
+    } else {
+        ran = text;
+        executed = true;
+    }
+
+    if (executed) {
+        const Execution run = executeWithRetries(session, asSent(ran));
+        if (run.lost) {
+            outcome.ok = false;
+            outcome.connectionLost = true;
+            outcome.error = run.error;
+            outcome.message = connectionLostMessage(row);
+            return outcome;
+        }
+        if (run.ok) {
+            outcome.status = QStringLiteral("X");
+            if (options.threadMode)
+                outcome.error = QStringLiteral("NO ERRORS");
+        } else {
+            outcome.error = run.error;
+            outcome.ok = DopustnaNapaka(ran);
+            // The worker thread of the window records a tolerated failure as done, the direct way as an
+            // error; both let the run go on.
+            outcome.status = options.threadMode && outcome.ok ? QStringLiteral("X") : QStringLiteral("E");
+        }
+    }
+
+    bool lost = false;
+    QString why;
+    outcome.recorded = record(session, row, outcome.status, outcome.error, &lost, &why);
+    if (lost) {
+        outcome.connectionLost = true;
+        outcome.message = connectionLostMessage(row);
+    } else if (!outcome.recorded) {
+        outcome.message = why;
+    }
+    return outcome;
+}
+
+int countToExecute(db::Session& session, const RunFilters& filters)
+{
+    db::Query query(session);
+    QStringList lines = kCountLines;
+    if (filters.ownerMode)
+        lines << kCountOwnerLine;
+    query.setSql(lines);
+    const auto bindText = [&query](const char* name, const QString& value) {
+        query.declareVariable(QLatin1String(name), db::BindType::Text);
+        query.setVariable(QLatin1String(name), db::Value::text(value));
+    };
+    bindText("SKRIPTA", filters.scriptName);
+    bindText("stat", QStringLiteral("N"));
+    bindText("napaka", filters.errorFilter);
+    bindText("filter", filters.contentFilter);
+    if (filters.ownerMode)
+        bindText("lastnik", filters.owner);
+    query.open();
+    return query.eof() ? 0 : int(query.value(0).toInt());
+}
+
+RunResult runAll(db::Session& session, const RunFilters& filters, const RunOptions& options,
+                 const RunProgress& progress, const std::atomic<bool>& stop)
+{
+    RunResult result;
+
+    // The rows are read before the first statement runs: one round trip per 100 rows, a count that is
+    // exactly what the run covers, and no cursor held open across the commits of the run (which could end
+    // a long run with "snapshot too old").
+    std::vector<StoredStatement> rows;
+    try {
+        db::Query query(session);
+        openStatements(query, filters, QStringLiteral("N"));
+        query.fetchRemaining();
+        for (; !query.eof(); query.next())
+            rows.push_back(currentStatement(query));
+    } catch (const db::OraError& e) {
+        result.end = RunResult::End::Failed;
+        result.message = QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                                     "The statements of %1 could not be read: %2")
+                             .arg(filters.scriptName, e.message());
+        return result;
+    }
+
+    result.toExecute = int(rows.size());
+    if (progress.started)
+        progress.started(result.toExecute);
+
+    for (const StoredStatement& row : rows) {
+        if (stop.load()) {
+            result.end = RunResult::End::StoppedByUser;
+            break;
+        }
+        ++result.processed;
+        if (progress.statementStarting)
+            progress.statementStarting(result.processed, row.counter, row.text);
+
+        const StatementOutcome outcome = execScript(session, row, options);
+        const bool failed = !outcome.ok && !outcome.connectionLost;
+        if (failed)
+            ++result.failures;
+        if (progress.statementFinished)
+            progress.statementFinished(result.processed, result.failures, outcome);
+
+        // A record that could not be written always says why; only a row without a name has none to write.
+        if (outcome.connectionLost || (!outcome.recorded && !outcome.message.isEmpty())) {
+            result.end = outcome.connectionLost ? RunResult::End::ConnectionLost : RunResult::End::Failed;
+            result.failedCounter = row.counter;
+            result.failedStatement = row.text;
+            result.message = outcome.message;
+            return result;
+        }
+        if (failed && options.breakOnError) {
+            result.end = RunResult::End::StoppedOnError;
+            result.failedCounter = row.counter;
+            result.failedStatement = row.text;
+            result.message = outcome.error;
+            return result;
+        }
+    }
+
+    // Every row was committed with its record; this ends whatever the session still holds, as a run
+    // always has.
+    try {
+        session.commit();
+    } catch (const db::OraError& e) {
+        result.end = RunResult::End::Failed;
+        result.message = e.message();
+    }
+    return result;
+}
+
+} // namespace vexa::scripts
