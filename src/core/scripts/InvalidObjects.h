@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -38,12 +37,27 @@ struct DbObject {
 std::vector<DbObject> readObjects(db::Query& query);
 
 // "ALTER PACKAGE "O"."N" COMPILE PACKAGE", "... COMPILE BODY", "ALTER VIEW "O"."N" COMPILE ".
-// Empty when the owner fails the identifier check.
+// Empty when the owner fails the identifier check, the type is not one of the six listed, or the name is
+// empty.
 QString compileStatement(const QString& owner, const DbObject& object);
 QString dropStatement(const QString& owner, const DbObject& object);
 
 // A typed owner name: empty when it is acceptable, else the message that refuses it.
 QString checkOwner(const QString& owner);
+
+// The six kinds of stored object the window lists, compiles and drops.
+bool isListedObjectType(const QString& type);
+
+// The still-invalid check after a compile: a row when the object of that owner, name and listed type is
+// invalid. Binds :lastnik, :ime, :tip.
+QStringList checkInvalidSql();
+
+// The compile errors of one owner (all_errors), bind :lastnik. Throws OraError.
+QStringList errorListSql();
+void openErrorList(db::Query& query, const QString& owner);
+
+// Drops the object; empty on success, else the Oracle message (or the refusal of the owner or type).
+QString dropObject(db::Session& session, const QString& owner, const DbObject& object);
 
 struct CompileOutcome {
     bool ok = true;            // the ALTER ran without an Oracle error
@@ -69,9 +83,9 @@ CompileAllResult compileAll(db::Session& session, const QString& owner, const st
 // The batch command ERRORS without a window: the invalid list of the owner, then up to three compile-all
 // passes, each only while the list is not empty. Errors are collected, never shown.
 struct RecompileResult {
-    bool ok = false;                  // the invalid list is empty at the end
-    std::vector<DbObject> invalid;    // what is still invalid
-    QStringList errors;               // compile errors met on the way, and a refused owner or failed query
+    bool ok = false;               // the invalid list is empty at the end
+    std::vector<DbObject> invalid; // what is still invalid
+    QStringList errors;            // compile errors met on the way, and a refused owner or failed query
     int passes = 0;
 };
 RecompileResult recompileOwner(db::Session& session, const QString& owner);
