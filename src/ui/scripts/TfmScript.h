@@ -1,0 +1,311 @@
+#pragma once
+
+#include "core/common/TextCodec.h"
+#include "core/scripts/ScriptRunner.h"
+#include "core/shell/Texts.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace vexa::db {
+class Query;
+class Session;
+} // namespace vexa::db
+
+namespace vexa::shell {
+struct AppState;
+}
+
+namespace vexa::ui {
+
+class Messenger;
+class ResultModel;
+class TExecSqlThread;
+class TThemedDBGrid;
+
+// What the window needs of its host; each hook may stay empty.
+struct TfmScriptHooks {
+    // "Errors": opens the errors window.
+    std::function<void()> openErrors;
+    // "Large RB ONLINE": runs the main window's command of that name and returns its checked state.
+    std::function<bool()> largeRBCommand;
+    // The checked state of that command now (the button shows it on every activation).
+    std::function<bool()> largeRBChecked;
+    // The break dialog of "Mess"; unset: the shared message dialog with a single Yes button.
+    std::function<void(QWidget* parent, const QString& text)> errorDialog;
+    // The file-open dialog; unset: QFileDialog. Returns the chosen file, empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& initialDir)> chooseFile;
+};
+
+struct TfmScriptOptions {
+    // Several installations share this instance: lists are restricted to the connected user's rows.
+    // Unset: taken from the marker file of such instances in the current folder.
+    std::optional<bool> ownerMode;
+    // Null: Messenger::current().
+    Messenger* messenger = nullptr;
+};
+
+// The script window: loads script files into the repository VEXA_UTIL.VEXA_EXS, shows the stored
+// statements of a script and runs them one by one on the main session, on a worker thread so that the window
+// stays responsive and Stop is heard. The batch drives the same window in automatic mode.
+class TfmScript : public QWidget {
+    Q_OBJECT
+
+public:
+    using Hooks = TfmScriptHooks;
+    using Options = TfmScriptOptions;
+
+    // The pages, switched only by the tool bar. Later pages plug into pages() under these indexes.
+    enum class Page { Empty = 0, File, Statements, DeleteScripts, Search, Statistics };
+
+    TfmScript(db::Session& session, shell::AppState& state, const shell::SharedTexts& texts, Hooks hooks = {},
+              Options options = {}, QWidget* parent = nullptr);
+    ~TfmScript() override;
+
+    // The batch's SCRIPT command: shows a window in automatic mode for `scriptName` in `scriptDir`,
+    // modally, and returns when it has closed. The outcome is in state.pExecuteScriptNapaka (true: failed).
+    static void runAutomatic(db::Session& session, shell::AppState& state, const shell::SharedTexts& texts,
+                             Hooks hooks, const QString& scriptName, const QString& scriptDir,
+                             QWidget* parent = nullptr);
+
+    // Step 1 of the automatic mode without showing: the file page with the script's name and folder, and
+    // p_auto set. The work starts once, when the window is first shown.
+    void setAutomatic(const QString& scriptName, const QString& scriptDir);
+    bool p_auto() const { return m_pAuto; }
+    // The last run of all statements stopped on an error (cleared at every activation).
+    bool p_napaka() const { return m_pNapaka; }
+    bool p_owner() const { return m_pOwner; }
+    bool p_scriptDateOwner() const { return m_pScriptDateOwner; }
+    // A run or a single statement is executing on the worker.
+    bool isRunning() const { return m_running; }
+    const QString& currFile() const { return m_currFile; }
+
+    void showPage(Page page);
+    Page page() const;
+    QStackedWidget* pages() const { return m_pages; }
+
+    // Operations other windows use.
+    // Stores the text of the file page as a script; false when it stored nothing or stopped on a failure.
+    bool shraniVTabelo();
+    // Refills the script list.
+    void postaviSkripte();
+    // Shows the statement of the grid's current row in the statement editor.
+    void napolniSkriptoIzTabele();
+    // Enables or disables the execute controls together.
+    void enDisButtons(bool enable);
+
+    // Controls, for the host and for tests.
+    QToolBar* toolBar() const { return m_toolBar; }
+    QToolButton* tbOpenF() const { return m_tbOpenF; }
+    QToolButton* tbRun() const { return m_tbRun; }
+    QToolButton* tbDeleteMore() const { return m_tbDeleteMore; }
+    QToolButton* tbSearch() const { return m_tbSearch; }
+    QToolButton* tbStat() const { return m_tbStat; }
+    QToolButton* tbErrors() const { return m_tbErrors; }
+    QToolButton* tbLargeRB() const { return m_tbLargeRB; }
+    QToolButton* tbExit() const { return m_tbExit; }
+    QLabel* lbLargeRB() const { return m_lbLargeRBState; }
+    QLabel* lbLastVer() const { return m_lbLastVerValue; }
+    QFrame* pnHead() const { return m_pnHead; }
+    QComboBox* cbAllScripts() const { return m_cbAllScripts; }
+    QLineEdit* edError() const { return m_edError; }
+    QLineEdit* edFilter() const { return m_edFilter; }
+    QComboBox* cbShowType() const { return m_cbShowType; }
+    QPushButton* btRefresh() const { return m_btRefresh; }
+    QLineEdit* edName() const { return m_edName; }
+    QLineEdit* edDir() const { return m_edDir; }
+    QPushButton* btOpenFile() const { return m_btOpenFile; }
+    QPlainTextEdit* meFile() const { return m_meFile; }
+    QPushButton* btScriptPut() const { return m_btScriptPut; }
+    QPushButton* btSaveScript() const { return m_btSaveScript; }
+    TThemedDBGrid* dbgSkripte() const { return m_dbgSkripte; }
+    ResultModel* skripteModel() const { return m_model; }
+    QPlainTextEdit* meLong() const { return m_meLong; }
+    QPlainTextEdit* meErr() const { return m_meErr; }
+    QFrame* pnProgress() const { return m_pnProgress; }
+    QLabel* lbCurrent() const { return m_lbCurrent; }
+    QLabel* lbScriptNumber() const { return m_lbScriptNumber; }
+    QLabel* lbErrors() const { return m_lbErrors; }
+    QLabel* lbToExecute() const { return m_lbToExecute; }
+    QPlainTextEdit* meRunning() const { return m_meRunning; }
+    QCheckBox* cbBreakOnError() const { return m_cbBreakOnError; }
+    QCheckBox* cbThread() const { return m_cbThread; }
+    QCheckBox* cbMess() const { return m_cbMess; }
+    QPushButton* btStop() const { return m_btStop; }
+    QToolButton* spExecAll() const { return m_spExecAll; }
+    QToolButton* spExecOne() const { return m_spExecOne; }
+    QPushButton* btCommit() const { return m_btCommit; }
+    QPushButton* btRollback() const { return m_btRollback; }
+    QTimer* tiClose() const { return m_tiClose; }
+
+Q_SIGNALS:
+    // A run of all statements or of the current statement has ended and the window shows its outcome.
+    void executionFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Construction (TfmScript.cpp).
+    void buildToolBar();
+    void buildHead();
+    QWidget* buildFilePage();
+    QWidget* buildStatementsPage();
+    void setLanguageTexts();
+    void connectControls();
+    void readLargeRBState();
+    void updateLastVersion();
+
+    // Files, list and display (TfmScript.cpp).
+    void tbOpenFClick();
+    bool readScriptFile(const QString& path);
+    void btScriptPutClick();
+    // "Put into Table"; false when nothing could be stored or the load stopped on a failure.
+    bool putIntoTable();
+    void btSaveScriptClick();
+    void tbRunClick();
+    void cbAllScriptsClick();
+    void btRefreshClick();
+    void cbShowTypeChange();
+    void btCommitClick();
+    void btRollbackClick();
+    void tbLargeRBClick();
+    void updateTransactionButtons();
+    void setListLayout(bool list);
+    scripts::RunFilters currentFilters() const;
+    QString connectedOwner() const;
+    // The stored row at a grid row; an empty name when there is none.
+    scripts::StoredStatement statementAt(int row) const;
+    int currentRow() const;
+    void FormActivate();
+
+    // Execution (TfmScriptRun.cpp).
+    void spExecAllScriptClick();
+    void spExecOneClick();
+    void btStopClick();
+    scripts::RunOptions runOptions() const;
+    void startWorker(std::function<void()> job);
+    void runFinished(const scripts::RunResult& result);
+    void execOneFinished(const scripts::StatementOutcome& outcome, int row);
+    void startAutomatic();
+    void automaticFailed(const QString& message);
+    void showBreakDialog(const QString& statement);
+    Messenger& messenger() const;
+
+    db::Session& m_session;
+    shell::AppState& m_state;
+    shell::SharedTexts m_texts;
+    Hooks m_hooks;
+    Messenger* m_messenger = nullptr;
+
+    // Window state.
+    QString m_currFile;
+    common::TextEncoding m_fileEncoding = common::TextEncoding::Utf8;
+    bool m_pOwner = false;
+    bool m_pScriptDateOwner = false;
+    QString m_zadnjaSkripta;
+    QString m_pZadVnosFilterSkripta;
+    bool m_pAuto = false;
+    bool m_autoStarted = false;
+    bool m_pNapaka = false;
+    bool m_running = false;
+    std::atomic<bool> m_konec{false};
+    QPointer<TExecSqlThread> m_thread;
+
+    // Texts.
+    QString m_nizActScript;
+    QString m_nizSkrPrazna;
+    QString m_nizRec;
+    QString m_nizAll;
+    QString m_nizNoFile;
+    QString m_nizUspesno;
+    QString m_nizNeuspesno;
+    QString m_nizEnaUspesno;
+    QString m_nizEnaNeUspesno;
+
+    std::unique_ptr<db::Query> m_quSkripte;
+    ResultModel* m_model = nullptr;
+
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_tbOpenF = nullptr;
+    QToolButton* m_tbRun = nullptr;
+    QToolButton* m_tbDeleteMore = nullptr;
+    QToolButton* m_tbSearch = nullptr;
+    QToolButton* m_tbStat = nullptr;
+    QToolButton* m_tbErrors = nullptr;
+    QToolButton* m_tbLargeRB = nullptr;
+    QToolButton* m_tbExit = nullptr;
+    QLabel* m_lbLargeRB = nullptr;
+    QLabel* m_lbLargeRBState = nullptr;
+    QLabel* m_lbLastVer = nullptr;
+    QLabel* m_lbLastVerValue = nullptr;
+
+    QFrame* m_pnHead = nullptr;
+    QLabel* m_lbActiveScript = nullptr;
+    QComboBox* m_cbAllScripts = nullptr;
+    QLabel* m_lbError = nullptr;
+    QLineEdit* m_edError = nullptr;
+    QLabel* m_lbFilter = nullptr;
+    QLineEdit* m_edFilter = nullptr;
+    QLabel* m_lbType = nullptr;
+    QComboBox* m_cbShowType = nullptr;
+    QPushButton* m_btRefresh = nullptr;
+
+    QStackedWidget* m_pages = nullptr;
+
+    QLabel* m_lbName = nullptr;
+    QLineEdit* m_edName = nullptr;
+    QLabel* m_lbDir = nullptr;
+    QLineEdit* m_edDir = nullptr;
+    QPushButton* m_btOpenFile = nullptr;
+    QPlainTextEdit* m_meFile = nullptr;
+    QPushButton* m_btScriptPut = nullptr;
+    QPushButton* m_btSaveScript = nullptr;
+
+    QToolButton* m_spExecOne = nullptr;
+    QToolButton* m_spExecAll = nullptr;
+    QPushButton* m_btStop = nullptr;
+    QCheckBox* m_cbBreakOnError = nullptr;
+    QCheckBox* m_cbThread = nullptr;
+    QCheckBox* m_cbMess = nullptr;
+    QPushButton* m_btCommit = nullptr;
+    QPushButton* m_btRollback = nullptr;
+    QSplitter* m_spList = nullptr;
+    TThemedDBGrid* m_dbgSkripte = nullptr;
+    QPlainTextEdit* m_meLong = nullptr;
+    QPlainTextEdit* m_meErr = nullptr;
+    QFrame* m_pnProgress = nullptr;
+    QLabel* m_lbCurrentCaption = nullptr;
+    QLabel* m_lbCurrent = nullptr;
+    QLabel* m_lbScriptNumberCaption = nullptr;
+    QLabel* m_lbScriptNumber = nullptr;
+    QLabel* m_lbErrorsCaption = nullptr;
+    QLabel* m_lbErrors = nullptr;
+    QLabel* m_lbToExecuteCaption = nullptr;
+    QLabel* m_lbToExecute = nullptr;
+    QPlainTextEdit* m_meRunning = nullptr;
+
+    QTimer* m_tiClose = nullptr;
+};
+
+} // namespace vexa::ui

@@ -1,0 +1,282 @@
+// Execution of stored statements and the automatic mode of the script window.
+
+#include "TExecSqlThread.h"
+#include "TfmScript.h"
+#include "core/db/OraError.h"
+#include "core/db/Session.h"
+#include "core/scripts/ScriptLoader.h"
+#include "core/scripts/ScriptRunner.h"
+#include "core/shell/AppState.h"
+#include "ui/dialogs/IDialogs.h"
+#include "ui/grid/CThemedDBGrid.h"
+#include "ui/grid/ResultModel.h"
+#include "ui/shell/Messenger.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace vexa::ui {
+
+scripts::RunOptions TfmScript::runOptions() const
+{
+    scripts::RunOptions o;
+    o.breakOnError = m_cbBreakOnError->isChecked();
+    o.threadMode = m_cbThread->isChecked();
+    o.moreInstall = m_state.currMoreInstall;
+    o.userAsKalm = m_state.currUserAsKalm;
+    o.userAsDuzezo = m_state.currUserAsDuzezo;
+    o.connUser = connectedOwner();
+    o.scriptDir = m_edDir->text().isEmpty() ? m_state.currentScriptDir : m_edDir->text();
+    return o;
+}
+
+void TfmScript::startWorker(std::function<void()> job)
+{
+    m_running = true;
+    auto* thread = new TExecSqlThread(std::move(job));
+    m_thread = thread;
+    thread->start();
+}
+
+void TfmScript::spExecAllScriptClick()
+{
+    if (m_running)
+        return;
+    scripts::RunFilters filters = currentFilters();
+    if (filters.scriptName.isEmpty())
+        filters.scriptName = m_cbAllScripts->currentText().toUpper();
+    const scripts::RunOptions options = runOptions();
+
+    // The run layout; the list is unbound while the worker owns the session's attention.
+    m_model->setQuery(nullptr);
+    setListLayout(false);
+    for (QLabel* l : {m_lbCurrent, m_lbScriptNumber, m_lbErrors, m_lbToExecute})
+        l->clear();
+    m_meRunning->clear();
+    m_konec = false;
+    m_btStop->setEnabled(true);
+    enDisButtons(false);
+    {
+        const QSignalBlocker block(m_cbShowType);
+        m_cbShowType->setCurrentIndex(0);
+    }
+    setCursor(Qt::BusyCursor);
+
+    // The engine calls these on the worker; the labels are set on the UI thread.
+    scripts::RunProgress progress;
+    progress.started = [this](int toExecute) {
+        QMetaObject::invokeMethod(
+            this, [this, toExecute] { m_lbToExecute->setNum(toExecute); }, Qt::QueuedConnection);
+    };
+    progress.statementStarting = [this](int processed, int counter, const QString& text) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, processed, counter, text] {
+                m_meRunning->setPlainText(text);
+                m_lbCurrent->setNum(processed);
+                m_lbScriptNumber->setNum(counter);
+            },
+            Qt::QueuedConnection);
+    };
+    progress.statementFinished = [this](int, int failures, const scripts::StatementOutcome&) {
+        QMetaObject::invokeMethod(
+            this, [this, failures] { m_lbErrors->setNum(failures); }, Qt::QueuedConnection);
+    };
+
+    db::Session* session = &m_session;
+    startWorker([this, session, filters, options, progress] {
+        const scripts::RunResult result = scripts::runAll(*session, filters, options, progress, m_konec);
+        QMetaObject::invokeMethod(
+            this, [this, result] { runFinished(result); }, Qt::QueuedConnection);
+    });
+}
+
+void TfmScript::runFinished(const scripts::RunResult& result)
+{
+    using End = scripts::RunResult::End;
+    m_running = false;
+    m_lbCurrent->setNum(result.processed);
+    m_lbErrors->setNum(result.failures);
+    setListLayout(true);
+    enDisButtons(true);
+    try {
+        if (m_session.isConnected())
+            m_session.commit();
+    } catch (const db::OraError&) {
+        // Every statement's record was committed by the run itself; a failure here changes nothing of it.
+    }
+    // After a lost connection the list cannot be read; the run's own message says what happened.
+    if (m_session.isConnected())
+        btRefreshClick();
+
+    const bool failed = result.pExecuteScriptNapaka();
+    m_state.pExecuteScriptNapaka = failed;
+    switch (result.end) {
+    case End::Completed:
+    case End::StoppedByUser:
+        if (result.failures > 0) {
+            m_pAuto = false;
+            messenger().error(this, m_nizNeuspesno);
+        } else if (!m_pAuto) {
+            messenger().information(this, m_nizUspesno);
+        }
+        m_edName->clear();
+        break;
+    case End::StoppedOnError:
+        m_pNapaka = true;
+        m_pAuto = false;
+        if (m_cbMess->isChecked())
+            showBreakDialog(result.failedStatement);
+        break;
+    case End::ConnectionLost:
+    case End::Failed:
+        m_pAuto = false;
+        messenger().error(this, result.message);
+        break;
+    }
+    if (m_pAuto && !failed)
+        m_tiClose->start();
+    Q_EMIT executionFinished();
+}
+
+void TfmScript::showBreakDialog(const QString& statement)
+{
+    const QString text = m_texts.nizError + QStringLiteral(":\r\n\r\n") + statement;
+    if (m_hooks.errorDialog)
+        m_hooks.errorDialog(this, text);
+    else
+        MessageDlg(text, MsgDlgType::Confirmation, MsgDlgBtn::Yes, 0, this);
+}
+
+void TfmScript::spExecOneClick()
+{
+    if (m_running)
+        return;
+    const int row = currentRow();
+    const scripts::StoredStatement st = statementAt(row);
+    if (st.scriptName.isEmpty())
+        return;
+    const scripts::RunOptions options = runOptions();
+    enDisButtons(false);
+    setCursor(Qt::BusyCursor);
+    db::Session* session = &m_session;
+    startWorker([this, session, st, options, row] {
+        const scripts::StatementOutcome outcome = scripts::execScript(*session, st, options);
+        QMetaObject::invokeMethod(
+            this, [this, outcome, row] { execOneFinished(outcome, row); }, Qt::QueuedConnection);
+    });
+}
+
+void TfmScript::execOneFinished(const scripts::StatementOutcome& outcome, int row)
+{
+    m_running = false;
+    enDisButtons(true);
+    unsetCursor();
+    if (!outcome.message.isEmpty())
+        // A lost connection (the statement's outcome is unknown) or a record that could not be written.
+        messenger().error(this, m_nizEnaNeUspesno + QStringLiteral("\r\n\r\n") + outcome.message);
+    else if (outcome.ok)
+        messenger().information(this, m_nizEnaUspesno);
+    else
+        messenger().error(this, m_nizEnaNeUspesno);
+    try {
+        if (m_session.isConnected())
+            m_session.commit();
+    } catch (const db::OraError&) {
+        // The outcome was committed with the statement's row already.
+    }
+    // Read the list again so the row shows its new status, and stay on it.
+    m_zadnjaSkripta.clear();
+    if (m_session.isConnected())
+        btRefreshClick();
+    if (row >= 0 && row < m_model->rowCount())
+        m_dbgSkripte->setCurrentIndex(m_model->index(row, 0));
+    Q_EMIT executionFinished();
+}
+
+void TfmScript::btStopClick()
+{
+    m_konec = true;
+}
+
+// ---- Automatic mode --------------------------------------------------------------------------------------
+
+void TfmScript::setAutomatic(const QString& scriptName, const QString& scriptDir)
+{
+    showPage(Page::File);
+    m_edName->setText(scriptName);
+    m_state.currentScript = scriptName;
+    m_cbAllScripts->setEditText(scriptName);
+    m_edDir->setText(scriptDir);
+    m_pAuto = true;
+}
+
+void TfmScript::runAutomatic(db::Session& session, shell::AppState& state, const shell::SharedTexts& texts,
+                             Hooks hooks, const QString& scriptName, const QString& scriptDir,
+                             QWidget* parent)
+{
+    auto* w = new TfmScript(session, state, texts, std::move(hooks), {}, parent);
+    w->setAutomatic(scriptName, scriptDir);
+    w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    w->show();
+    loop.exec();
+}
+
+void TfmScript::automaticFailed(const QString& message)
+{
+    m_state.pExecuteScriptNapaka = true;
+    m_pAuto = false;
+    messenger().error(this, message);
+}
+
+void TfmScript::startAutomatic()
+{
+    if (!m_pAuto || m_running)
+        return;
+    const QString script = m_state.currentScript;
+    if (script.isEmpty()) {
+        automaticFailed(m_nizActScript);
+        return;
+    }
+    int count = 0;
+    try {
+        count = scripts::countScriptRows(m_session, script,
+                                         m_state.currMoreInstall ? connectedOwner() : QString());
+    } catch (const db::OraError& e) {
+        automaticFailed(e.message());
+        return;
+    }
+    if (count > 0) {
+        // Already stored here: the script counts as applied.
+        m_state.pExecuteScriptNapaka = false;
+        m_tiClose->start();
+        return;
+    }
+    tbOpenFClick();
+    if (m_currFile.isEmpty()) {
+        const QString path = QDir(m_edDir->text()).filePath(m_edName->text() + QStringLiteral(".sql"));
+        automaticFailed(tr("Cannot read the script file %1.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!putIntoTable()) {
+        // Whatever was stored before the failing statement stays, but none of it runs: the script is
+        // incomplete, and the operator decides.
+        m_state.pExecuteScriptNapaka = true;
+        m_pAuto = false;
+        return;
+    }
+    showPage(Page::Statements);
+    spExecAllScriptClick();
+}
+
+} // namespace vexa::ui
