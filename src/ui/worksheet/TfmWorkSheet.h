@@ -1,0 +1,272 @@
+#pragma once
+
+#include "core/db/Backend.h"
+#include "core/db/Value.h"
+#include "core/shell/Texts.h"
+#include "core/shell/Transactions.h"
+#include "core/worksheet/Worksheet.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QThread;
+class QTimer;
+class QToolButton;
+class QPushButton;
+
+namespace vexa::db {
+class Session;
+class Statement;
+class Query;
+} // namespace vexa::db
+
+namespace vexa::shell {
+struct AppState;
+}
+
+namespace vexa::ui {
+
+class Messenger;
+class ResultModel;
+class TSqlEditor;
+class TThemedDBGrid;
+struct WorkSheetJob;
+
+// The free SQL window: one statement (a query, DML, DDL, a PL/SQL block or a describe) typed into the editor
+// runs on a worker thread while the window stays responsive; the result goes to the grid or the output text,
+// a failure to the error text with a marker under the failing word. Runs on the main session unless the user
+// logs the window on to its own.
+class TfmWorkSheet : public QMainWindow, public shell::TransactionHolder {
+    Q_OBJECT
+
+public:
+    // The pages of the page control, in its order; the tabs are never shown.
+    enum Page { Grid, Output, Error, Explain, Statistics, History, Help, BuilderSelect, BuilderProc };
+
+    // What the window needs from the program beyond the main session and its state.
+    struct Hooks {
+        // The logon dialog for the window's own session, with the window as the calling form.
+        std::function<void(db::Session& session, QWidget* window)> connectDialog;
+        // The main window's large-rollback-segment switch and its check mark.
+        std::function<void()> switchLargeRB;
+        std::function<bool()> largeRBChecked;
+        // Backend of the window's own session; null: the program's backend provider.
+        std::function<std::unique_ptr<db::Backend>()> privateBackend;
+        // A file name for Open / Save As (empty: cancelled); null: the file dialogs.
+        std::function<QString(bool save, const QString& dir)> fileName;
+        // Local time in milliseconds, for the macro keys; null: the steady clock.
+        std::function<qint64()> clock;
+    };
+
+    // `number` comes from the main window's worksheet counter and names the window "WorkSheet_<number>".
+    TfmWorkSheet(db::Session& mainSession, shell::AppState& state, const shell::SharedTexts& texts,
+                 int number, Messenger& messenger, Hooks hooks = {}, QWidget* parent = nullptr);
+    ~TfmWorkSheet() override;
+
+    // shell::TransactionHolder: the main window asks every worksheet before its session ends.
+    bool jeVTransakciji(const QString& ime) override;
+    void endTransaction(bool commit) override;
+    QString holderName() const override { return windowTitle(); }
+
+    // Public state other windows read.
+    int WorkStevec = 0;
+    QString sCaption;
+    QString sUserCaption;
+    QString ORACLEVersion;
+    int ORACLESid = -1;
+    QString currentFile;
+    QString zadnjiEkran;
+
+    db::Session& currDataBase() const { return *m_currDataBase; }
+    db::Session* tmpDataBase() const { return m_tmpDataBase.get(); }
+    bool isRunning() const { return m_job != nullptr; }
+
+    // Controls, for the program's other parts and for tests.
+    TSqlEditor* meWork() const { return m_meWork; }
+    TSqlEditor* meOutput() const { return m_meOutput; }
+    TSqlEditor* meError() const { return m_meError; }
+    TThemedDBGrid* dbgWork() const { return m_dbgWork; }
+    ResultModel* resultModel() const { return m_model; }
+    QStackedWidget* pcWork() const { return m_pcWork; }
+    QWidget* page(Page p) const;
+    QToolButton* spExe() const { return m_spExe; }
+    QPushButton* btCommit() const { return m_btCommit; }
+    QPushButton* btRollback() const { return m_btRollback; }
+    QLabel* lbCas() const { return m_lbCas; }
+    QLabel* statisticsValue(int i) const { return m_statValues[i]; }
+    QMenu* pmWorkMacros() const { return m_pmWorkMacros; }
+    QWidget* pnExecute() const { return m_pnExecute; }
+    QAction* action(const QString& objectName) const;
+
+    // Execute: pressing spExe, or the execute keys (which set pTipkaF9).
+    void spExeClick();
+    void execute();
+    // Break of this window's running statement; nothing when none runs.
+    void breakStatement();
+    void btCommitClick();
+    void btRollbackClick();
+    void mmConnectClick();
+    void mmDisconnectClick();
+    void mmOpenClick();
+    void mmSaveClick();
+    void mmSaveAsClick();
+    void btClearClick();
+    void mmConvertStringClick();
+    void pmWorkMacrosClick(int index);
+    void showPage(Page p);
+    // The statement history of the window (previous / next entry, store) is built on these.
+    void historyPrevious();
+    void historyNext();
+
+    // Reads a file into the editor (the rules of Open) / writes `text` to `path`; false with a message shown.
+    bool loadFile(const QString& path);
+    bool saveText(const QString& path, bool outputText);
+
+    // Milliseconds the close waits for a broken statement to end before leaving its thread behind.
+    static constexpr int kCloseWaitMs = 10000;
+
+Q_SIGNALS:
+    // A statement has completed and the window shows its result (for tests and the history).
+    void statementCompleted(bool failed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend struct WorkSheetJob;
+
+    void buildControls();
+    void buildMenus();
+    void setLanguageTexts();
+    void createWindow();
+    void installKeyFilters(QWidget* root);
+    QAction* addAction(QMenu* menu, const char* objectName, bool checkable = false);
+    bool handleKeyPress(QObject* watched, QKeyEvent* event);
+    bool handleKeyRelease(QObject* watched, QKeyEvent* event);
+    void insertMacroText(const QString& text);
+    void setTransactionButtons(bool enabled);
+    void refreshTransactionButtons();
+    void setCaptionWithFile();
+    void fillMacroPopup();
+    void enableOutputCapture();
+    void releaseExecute();
+
+    // Running (TfmWorkSheetRun.cpp).
+    void startWorker(bool gridWay);
+    void deloKoncano(const std::shared_ptr<WorkSheetJob>& job);
+    void completeQuery(const worksheet::RunOutcome& outcome);
+    void completeNonQuery(const worksheet::RunOutcome& outcome);
+    void showError(const worksheet::RunOutcome& outcome);
+    void afterStatement();
+    void readOutputLines(bool toError);
+    std::optional<worksheet::SessionIo> readCounters();
+    // Tells the user once and switches the statistics off; the counters then read as zeros.
+    worksheet::SessionIo statisticsFailed();
+    void tiTimerTick();
+    void showElapsed(bool final);
+    // Breaks the running statement and waits for its worker, at most `waitMs`; true when it ended.
+    bool stopRunning(int waitMs);
+    void appendOutput(const QStringList& lines);
+    // Sends the break again while this window's call holds the session (a break that came before the call
+    // reached the server would be lost).
+    void repeatBreak();
+    // The window is going: a worker still running hands its result to nobody.
+    void detachWorker();
+
+    db::Session& m_mainSession;
+    shell::AppState& m_state;
+    shell::SharedTexts m_texts;
+    Messenger& m_messenger;
+    Hooks m_hooks;
+    db::Session* m_currDataBase = nullptr;
+    std::shared_ptr<db::Session> m_tmpDataBase;
+
+    // The statement now running and what it was made from.
+    std::shared_ptr<WorkSheetJob> m_job;
+    QPointer<QThread> m_worker;
+    worksheet::PreparedStatement m_prepared;
+    worksheet::Classification m_class;
+    QStringList m_runLines; // the editor lines of the running statement
+    std::unique_ptr<db::Query> m_quDynWork;
+    db::Value m_dtOra;
+    QElapsedTimer m_currdt;
+    std::optional<worksheet::SessionIo> m_before;
+    bool m_pTipkaF9 = false;
+    bool m_lError = false;
+    bool m_lSelect = false, m_lUpdate = false, m_lDelete = false, m_lInsert = false;
+    bool m_breakRequested = false;
+    bool m_closing = false;
+
+    std::unique_ptr<worksheet::MacroKeyState> m_macroKeys;
+    bool m_lastKeyIgnore = false;
+
+    // Controls.
+    QStackedWidget* m_pcWork = nullptr;
+    TThemedDBGrid* m_dbgWork = nullptr;
+    ResultModel* m_model = nullptr;
+    TSqlEditor* m_meWork = nullptr;
+    TSqlEditor* m_meOutput = nullptr;
+    TSqlEditor* m_meError = nullptr;
+    QWidget* m_pnExecute = nullptr;
+    QToolButton* m_spExe = nullptr;
+    QPushButton* m_btCommit = nullptr;
+    QPushButton* m_btRollback = nullptr;
+    QToolButton* m_btPrevious = nullptr;
+    QToolButton* m_btNext = nullptr;
+    QToolButton* m_btClear = nullptr;
+    QToolButton* m_btConvert = nullptr;
+    QToolButton* m_btExplain = nullptr;
+    QToolButton* m_btLive = nullptr;
+    QToolButton* m_btSaveHistory = nullptr;
+    QLabel* m_lbTime = nullptr;
+    QLabel* m_lbCas = nullptr;
+    QLabel* m_lbStatistics = nullptr;
+    QLabel* m_statNames[5] = {};
+    QLabel* m_statValues[5] = {};
+    QMenu* m_pmWorkMacros = nullptr;
+    QTimer* m_tiTimer = nullptr;
+    QTimer* m_tiBreak = nullptr;
+
+    QMenu* m_mmFile = nullptr;
+    QMenu* m_mmView = nullptr;
+    QMenu* m_mmSetup = nullptr;
+    QMenu* m_mmUtilities = nullptr;
+    QAction* m_mmConnect = nullptr;
+    QAction* m_mmDisconnect = nullptr;
+    QAction* m_mmOpen = nullptr;
+    QAction* m_mmSave = nullptr;
+    QAction* m_mmSaveAs = nullptr;
+    QAction* m_mmData = nullptr;
+    QAction* m_mmStatistics = nullptr;
+    QAction* m_mmOutput = nullptr;
+    QAction* m_mmStatScreen = nullptr;
+    QAction* m_mmQueryAll = nullptr;
+    QAction* m_mmQBE = nullptr;
+    QAction* m_mmDbmsOutput = nullptr;
+    QAction* m_mmClearOutput = nullptr;
+    QAction* m_mmEcho = nullptr;
+    QAction* m_mmLargeRB = nullptr;
+    QAction* m_mmPrepareSelect = nullptr;
+    QAction* m_mmFuncParams = nullptr;
+    QAction* m_mmConvert = nullptr;
+    QAction* m_mmLive = nullptr;
+    QAction* m_mmHistory = nullptr;
+    QAction* m_mmHelp = nullptr;
+    QAction* m_mmExit = nullptr;
+
+    // The texts of the window's messages and hints.
+    QString nizErrThread, nizErrStat, nizCloseForm, nizComCur, nizErrStr, nizSpExeHint, nizSpExeHintBreak;
+};
+
+} // namespace vexa::ui
