@@ -2,15 +2,17 @@
 
 #include "Language.h"
 #include "Messenger.h"
-#include "core/shell/MultiInstallation.h"
 #include "core/Version.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/Statement.h"
 #include "core/shell/AfterLogon.h"
 #include "core/shell/MainUtilities.h"
+#include "core/shell/MultiInstallation.h"
+#include "core/worksheet/Macros.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -89,10 +91,33 @@ TfmMain::TfmMain(StartOptions options, QWidget* parent) : QMainWindow(parent)
     FormCreate(options.arguments);
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain()
+{
+    // The tool windows work on the main session, which goes with this object's members: they close (and
+    // end their running calls) before it, not in QWidget's destructor afterwards.
+    closeToolWindows();
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+        if (w->isWindow())
+            delete w;
+    }
+}
+
+void TfmMain::closeToolWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w != this && w->isVisible() &&
+            (w->parentWidget() == this || w->objectName().startsWith(QLatin1String("WorkSheet"))))
+            w->close();
+    }
+}
 
 void TfmMain::FormCreate(const QStringList& arguments)
 {
+    // Macro templates take their word from the clipboard.
+    worksheet::setClipboardReader([] { return QGuiApplication::clipboard()->text(); });
+
     // 1. Design state: every tool waits for the first logon, the picture shows.
     // The collapsed position is computed from this width before the window is shown.
     const QRect screen = screenGeometry();
@@ -264,6 +289,7 @@ void TfmMain::closeEvent(QCloseEvent* e)
 
 void TfmMain::FormClose()
 {
+    closeToolWindows();
     // A batch run that switched the large rollback segment on and did not switch it off.
     if (m_state.currLargeRB == QLatin1String("D")) {
         m_state.currLargeRB = QStringLiteral("N");

@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace vexa::ui {
 
+struct TfmScriptHooks;
+
 // The main window: the program itself. It reads MONITOR.INI, owns the main session and the shared state that
 // every tool window reads, and opens the tool windows from its menus and tool bar.
 class TfmMain : public QMainWindow {
@@ -120,6 +122,12 @@ private:
     void checkMultiInstallation();
     // The batch runner starts here after the first logon of a start with parameters.
     void runBatch();
+    void connectChooser(QAction* tool, const QString& prefix, const std::function<void()>& creator);
+    TfmScriptHooks scriptHooks();
+    void openScriptWindow();
+    void openErrorsWindow();
+    void openWorkSheet();
+    void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }
     bool runLogonDialog(bool automatic, bool saveLoginData);
     QString replayMark() const;

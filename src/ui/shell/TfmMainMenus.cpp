@@ -1,11 +1,15 @@
 // The main window's menus, tool bar and picture, their texts, and the menu entries that are main-window
 // operations rather than windows.
 
-#include "ui/dialogs/TfmAbout.h"
-#include "ui/dialogs/TfmComments.h"
 #include "Messenger.h"
+#include "TfmConnect.h"
 #include "TfmMain.h"
 #include "core/shell/MainUtilities.h"
+#include "ui/dialogs/TfmAbout.h"
+#include "ui/dialogs/TfmComments.h"
+#include "ui/scripts/TfmErrors.h"
+#include "ui/scripts/TfmScript.h"
+#include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
 #include <QLabel>
@@ -65,14 +69,14 @@ void TfmMain::buildMenus()
     m_mmDisconnect = addEntry(m_mmConnectSetup, "mmDisconnect", QT_TR_NOOP("&Disconnect"), true);
     addEntry(m_mmConnectSetup, "mmSetup", QT_TR_NOOP("Setup"), notBuilt);
     QAction* userComments = addEntry(m_mmConnectSetup, "mmUserComments", QT_TR_NOOP("User Comments"), true);
-    connect(userComments, &QAction::triggered, this, [this] {
-        (new TfmComments(m_state.currCommentsFile, m_state.currLanguage, this))->open();
-    });
+    connect(userComments, &QAction::triggered, this,
+            [this] { (new TfmComments(m_state.currCommentsFile, m_state.currLanguage, this))->open(); });
     connect(m_mmConnect, &QAction::triggered, this, &TfmMain::mmConnectClick);
     connect(m_mmDisconnect, &QAction::triggered, this, &TfmMain::mmDisconnectClick);
 
     m_mmWorkSheet = addMenu("mmWorkSheet", QT_TR_NOOP("&WorkSheet"));
-    addEntry(m_mmWorkSheet, "mmNormal", QT_TR_NOOP("&Normal"), notBuilt);
+    QAction* normal = addEntry(m_mmWorkSheet, "mmNormal", QT_TR_NOOP("&Normal"), true);
+    connect(normal, &QAction::triggered, this, [this] { openWorkSheet(); });
     addEntry(m_mmWorkSheet, "mmMasterDetail", QT_TR_NOOP("Master-Detail"), notBuilt);
     addEntry(m_mmWorkSheet, "mmWorkSheetScript", QT_TR_NOOP("&Script"), notBuilt);
 
@@ -82,14 +86,16 @@ void TfmMain::buildMenus()
     addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), notBuilt)->setVisible(false);
 
     m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), notBuilt);
-    m_mmExecuteScript = addEntry(nullptr, "mmExecuteScript", QT_TR_NOOP("execute &Script"), notBuilt);
+    m_mmExecuteScript = addEntry(nullptr, "mmExecuteScript", QT_TR_NOOP("execute &Script"), true);
+    connect(m_mmExecuteScript, &QAction::triggered, this, [this] { openScriptWindow(); });
 
     m_mmStructures = addMenu("mmStructures", QT_TR_NOOP("Stru&ctures"));
     addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), notBuilt);
     addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), notBuilt);
     addEntry(m_mmStructures, "mmGrantRevoke", QT_TR_NOOP("Grant/Revoke rigjts"), notBuilt);
 
-    m_mmErrors = addEntry(nullptr, "mmErrors", QT_TR_NOOP("&Errors"), notBuilt);
+    m_mmErrors = addEntry(nullptr, "mmErrors", QT_TR_NOOP("&Errors"), true);
+    connect(m_mmErrors, &QAction::triggered, this, [this] { openErrorsWindow(); });
 
     QMenu* u = m_mmUtilities = addMenu("mmUtilities", QT_TR_NOOP("&Utilities"));
     m_mmActivateLargeRB = addEntry(u, "mmActivateLargeRB", QT_TR_NOOP("Large RB Online"), true);
@@ -179,16 +185,18 @@ void TfmMain::buildToolBar()
     m_toolBar->addSeparator();
 
     QAction* workSheet =
-        addTool("tbWorkSheet", QT_TR_NOOP("Work Sheet"), QStyle::SP_FileDialogDetailedView, notBuilt);
+        addTool("tbWorkSheet", QT_TR_NOOP("Work Sheet"), QStyle::SP_FileDialogDetailedView, true);
+    connectChooser(workSheet, QStringLiteral("WorkSheet"), [this] { openWorkSheet(); });
     addTool("tbMasterDetail", QT_TR_NOOP("Master/Detail Form"), QStyle::SP_FileDialogListView, notBuilt);
     QAction* workSheetScript =
         addTool("tbWorkSheetScript", QT_TR_NOOP("WorkSheet-SCRIPT"), QStyle::SP_FileIcon, notBuilt);
     QAction* editPL =
         addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, notBuilt);
     QAction* version = addTool("tbVersion", QT_TR_NOOP("Version"), QStyle::SP_FileDialogInfoView, notBuilt);
-    QAction* script =
-        addTool("tbExecuteScript", QT_TR_NOOP("Execute Script"), QStyle::SP_MediaPlay, notBuilt);
-    QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, notBuilt);
+    QAction* script = addTool("tbExecuteScript", QT_TR_NOOP("Execute Script"), QStyle::SP_MediaPlay, true);
+    connectChooser(script, QStringLiteral("fmScript"), [this] { openScriptWindow(); });
+    QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, true);
+    connectChooser(errors, QStringLiteral("fmErrors"), [this] { openErrorsWindow(); });
     QAction* tables = addTool("tbTableStru", QT_TR_NOOP("Table Structures"), QStyle::SP_DirIcon, notBuilt);
     QAction* plsql =
         addTool("tbPLSQLStru", QT_TR_NOOP("PL/SQL structures"), QStyle::SP_DirLinkIcon, notBuilt);
@@ -206,6 +214,56 @@ void TfmMain::buildToolBar()
 
     m_connectionTools << workSheet << workSheetScript << version << editPL << script << errors << tables
                       << plsql;
+}
+
+// A tool button that first offers the open windows of its kind (with "New") and opens a new one when
+// there are none.
+void TfmMain::connectChooser(QAction* tool, const QString& prefix, const std::function<void()>& creator)
+{
+    connect(tool, &QAction::triggered, this, [this, tool, prefix, creator] {
+        QWidget* button = m_toolBar->widgetForAction(tool);
+        const int left = button ? button->mapTo(this, QPoint(0, 0)).x() : 0;
+        if (chooseWindow(prefix, left, creator))
+            creator();
+    });
+}
+
+TfmScriptHooks TfmMain::scriptHooks()
+{
+    TfmScriptHooks h;
+    h.openErrors = [this] { openErrorsWindow(); };
+    h.largeRBCommand = [this] {
+        m_mmActivateLargeRB->trigger();
+        return m_mmActivateLargeRB->isChecked();
+    };
+    h.largeRBChecked = [this] { return m_mmActivateLargeRB->isChecked(); };
+    return h;
+}
+
+void TfmMain::openScriptWindow()
+{
+    (new TfmScript(*m_osOracle, m_state, m_texts, scriptHooks(), {}, this))->show();
+}
+
+void TfmMain::openErrorsWindow()
+{
+    (new TfmErrors(*m_osOracle, m_state, this))->show();
+}
+
+void TfmMain::openWorkSheet()
+{
+    TfmWorkSheet::Hooks h;
+    h.connectDialog = [this](db::Session& session, QWidget* window) {
+        TfmConnect dialog(*this, window);
+        dialog.doaOracle = &session;
+        dialog.connForm = window;
+        dialog.exec();
+    };
+    h.switchLargeRB = [this] { m_mmActivateLargeRB->trigger(); };
+    h.largeRBChecked = [this] { return m_mmActivateLargeRB->isChecked(); };
+    auto* sheet = new TfmWorkSheet(*m_osOracle, m_state, m_texts, ++m_state.workSheetStevec,
+                                   Messenger::current(), std::move(h));
+    sheet->show();
 }
 
 void TfmMain::buildPicture()

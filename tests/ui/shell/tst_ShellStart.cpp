@@ -210,8 +210,13 @@ private Q_SLOTS:
         QTest::newRow("About") << "mmAbout" << true << false;
         QTest::newRow("User Comments") << "mmUserComments" << true << false;
         QTest::newRow("Edit PL") << "mmEditPL" << false << true;
-        QTest::newRow("Errors") << "mmErrors" << false << true;
-        QTest::newRow("Work Sheet button") << "tbWorkSheet" << false << true;
+        QTest::newRow("Errors") << "mmErrors" << true << true;
+        QTest::newRow("execute Script") << "mmExecuteScript" << true << true;
+        QTest::newRow("Normal worksheet") << "mmNormal" << true << false;
+        QTest::newRow("Work Sheet button") << "tbWorkSheet" << true << true;
+        QTest::newRow("Execute Script button") << "tbExecuteScript" << true << true;
+        QTest::newRow("Errors button") << "tbErrors" << true << true;
+        QTest::newRow("WorkSheet-SCRIPT button") << "tbWorkSheetScript" << false << true;
         QTest::newRow("Master/Detail button") << "tbMasterDetail" << false << false;
         QTest::newRow("Connect button") << "tbConnect" << true << false;
         QTest::newRow("Select Window button") << "tbSelectWindow" << true << false;
