@@ -38,6 +38,13 @@ bool CommandLine::parse(const QStringList& arguments, QString* error)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments.at(i);
         if (!arg.startsWith(QLatin1String("--")) || arg.size() == 2) {
+            // The batch parameters ("@file user password server", or a command and its parameters) come
+            // after the options; "--" ends the options so that a parameter may itself begin with "--".
+            if (m_positional) {
+                const qsizetype from = arg.size() == 2 && arg == QLatin1String("--") ? i + 1 : i;
+                *m_positional = arguments.mid(from);
+                return true;
+            }
             *error = tr("unexpected argument: %1").arg(arg);
             return false;
         }

@@ -16,6 +16,10 @@ public:
     void addValue(const QString& name, QString* target);
 
     // `arguments` without the program name. False with a message naming the argument on error.
+    // Everything from the first argument that is not an option on goes to `target` (the batch parameters);
+    // without it such an argument is an error.
+    void setPositional(QStringList* target) { m_positional = target; }
+
     bool parse(const QStringList& arguments, QString* error);
     // Whether the option was given, even with an empty value.
     bool isSet(const QString& name) const { return m_seen.contains(name); }
@@ -30,6 +34,7 @@ private:
 
     std::vector<Option> m_options;
     QStringList m_seen;
+    QStringList* m_positional = nullptr;
 };
 
 // The options both programs take: a scenario file to replay instead of a database, a transcript file, and a
