@@ -168,21 +168,6 @@ std::optional<bool> lastVersionCheck(db::Session& session, const QString& script
     }
 }
 
-bool auditDatabaseConfigured(db::Session& session)
-{
-    try {
-        db::Query q(session);
-        q.setSql(QStringLiteral(
-            "SELECT SUM(NUM) NUM FROM (SELECT COUNT(*) AS NUM FROM DBA_DB_LINKS WHERE owner = 'KALM' AND "
-            "DB_LINK = 'VEXAAUDT' UNION ALL SELECT COUNT(*) AS NUM FROM kalm.audit_params WHERE dblink_n IS "
-            "NOT NULL)"));
-        q.open();
-        return !q.eof() && q.field(QStringLiteral("NUM")).toString() == QLatin1String("2");
-    } catch (const db::OraError&) {
-        return false;
-    }
-}
-
 QString resolveProgram(const QString& loader)
 {
     if (loader.trimmed().isEmpty())

@@ -49,9 +49,6 @@ QStringList userVhodniParametri(db::Session& session);
 // nullopt when the query fails (`error` says why).
 std::optional<bool> lastVersionCheck(db::Session& session, const QString& scripts, QString* error = nullptr);
 
-// The check behind CONNECT ... VEXAAUDT: the link VEXAAUDT of KALM exists and an audit parameter names a
-// link. False when the query fails.
-bool auditDatabaseConfigured(db::Session& session);
 
 // Starts `program` with `arguments` (no shell; its output goes to ours) and waits for its end while the
 // application's events keep running.

@@ -1,5 +1,7 @@
 #include "SessionBatchHost.h"
 
+#include "core/shell/ServerObjects.h"
+
 #include "BatchRunner.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
@@ -25,7 +27,7 @@ void SessionBatchHost::disconnect()
 
 bool SessionBatchHost::auditDatabaseConfigured()
 {
-    return batch::auditDatabaseConfigured(m_session);
+    return shell::auditDatabaseConfigured(m_session);
 }
 
 HostOutcome SessionBatchHost::setRestrictedSession(const QString& mode)

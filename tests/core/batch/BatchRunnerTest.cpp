@@ -488,21 +488,6 @@ TEST(LastVersionCheck, WholeNamesOfTheList)
     EXPECT_EQ(lastVersionCheck(f.session, ","), std::optional<bool>(false)) << "nothing to look for";
 }
 
-TEST(AuditDatabase, BothTheLinkAndTheParameter)
-{
-    vexa::testing::ReplayFixture f;
-    f.sc->expectMatch("DBA_DB_LINKS.*audit_params")
-        .returns(vexa::testing::count("NUM", 2))
-        .then()
-        .returns(vexa::testing::count("NUM", 1))
-        .then()
-        .fails(942, "ORA-00942");
-    f.connect();
-    EXPECT_TRUE(auditDatabaseConfigured(f.session));
-    EXPECT_FALSE(auditDatabaseConfigured(f.session));
-    EXPECT_FALSE(auditDatabaseConfigured(f.session));
-}
-
 TEST(UserVhodniParametri, OrganisationHeader)
 {
     vexa::testing::ReplayFixture f;
