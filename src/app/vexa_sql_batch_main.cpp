@@ -1,18 +1,27 @@
-// vexa_sql_batch: runs SQL without a display, for schedulers and CI; reports through its exit code.
+// vexa_sql_batch: runs SQL or a command list without a display, for schedulers and CI; reports through its
+// exit code.
 
 #include "CommandLine.h"
-
+#include "core/Version.h"
+#include "core/batch/BatchRunner.h"
+#include "core/batch/CommandParser.h"
+#include "core/batch/HeadlessHost.h"
 #include "core/batch/SingleStatement.h"
 #include "core/common/Platform.h"
-#include "core/Version.h"
 #include "core/db/Session.h"
+#include "core/shell/AppState.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTextStream>
-
 #include <cstdio>
 
 namespace {
+
+// Exit codes of a command-list run; a usage error is ExitUsage in both modes.
+constexpr int ExitRunClean = 0;
+constexpr int ExitRunFailed = 1;
 
 QString tr(const char* text)
 {
@@ -24,22 +33,144 @@ QString usage()
     return tr("Usage: vexa_sql_batch [--connect USER/PASSWORD@DATABASE] [--replay SCENARIO.json]\n"
               "                      [--transcript TRANSCRIPT.jsonl] [--record SCENARIO.json]\n"
               "                      --execute \"SQL\"\n"
+              "       vexa_sql_batch [OPTIONS] @COMMANDFILE [USER [PASSWORD [DATABASE]]]\n"
+              "       vexa_sql_batch [OPTIONS] [--connect LOGON] COMMAND [P1 [P2 [P3]]]\n"
+              "       vexa_sql_batch [OPTIONS] USER SELECTOR [DATABASE]\n"
               "\n"
-              "Runs one SQL statement. A query (SELECT or WITH) prints its rows, one line per row with\n"
-              "the fields separated by tabs and NULL as an empty field; any other statement prints the\n"
-              "rows it processed. Nothing is committed unless the statement commits itself.\n"
+              "The first form runs one SQL statement. A query (SELECT or WITH) prints its rows, one line\n"
+              "per row with the fields separated by tabs and NULL as an empty field; any other statement\n"
+              "prints the rows it processed. Nothing is committed unless the statement commits itself.\n"
+              "\n"
+              "The other forms run the command language unattended: the commands of a command file (user,\n"
+              "password and database fill in its first CONNECT line where that lacks them), one command\n"
+              "(the logon uses the user and database of the settings file, or --connect), or a logon only\n"
+              "(SELECTOR is a password selector). One line per command goes to standard output, then\n"
+              "\"N commands, M failed\"; messages go to standard error. Passwords are never printed.\n"
               "\n"
               "Options:\n"
-              "  --connect LOGON     USER/PASSWORD@DATABASE, optionally followed by AS SYSDBA\n"
+              "  --connect LOGON     USER/PASSWORD@DATABASE, optionally followed by AS SYSDBA (not for\n"
+              "                      a command)\n"
               "  --execute SQL       the statement to run, as it stands (no trailing semicolon for SQL)\n"
+              "  --settings FILE     the settings file (default: MONITOR.INI beside the program)\n"
               "  --replay FILE       answer from a scenario file instead of an Oracle database\n"
               "  --transcript FILE   write every database call as a JSON line (passwords hidden)\n"
               "  --record FILE       write the session as a scenario file that --replay can run\n"
               "                      (passwords hidden)\n"
               "  --help              show this help\n"
               "  --version           show the version\n"
+              "  --                  end of the options (a parameter may then begin with --)\n"
               "\n"
-              "Exit codes: 0 success, 1 the database refused the logon or the statement, 2 usage error.\n");
+              "Exit codes: 0 success (for a command list: every command ran and succeeded),\n"
+              "1 the database refused the logon or the statement, or a command failed or the command\n"
+              "list stopped early, 2 usage error (nothing was run).\n");
+}
+
+void usageHint(QTextStream& err)
+{
+    err << tr("Try 'vexa_sql_batch --help' for more information.") << '\n';
+}
+
+// An option written after the batch parameters would silently become a parameter.
+QString misplacedOption(const QStringList& arguments, const QStringList& params)
+{
+    const qsizetype start = arguments.size() - params.size();
+    if (start > 0 && arguments.at(start - 1) == QLatin1String("--"))
+        return QString();
+    for (const QString& p : params) {
+        if (p.startsWith(QLatin1String("--")))
+            return p;
+    }
+    return QString();
+}
+
+int runCommandList(const QStringList& params, const QString& settingsFile, const QString& connect,
+                   QTextStream& out, QTextStream& err)
+{
+    namespace batch = vexa::batch;
+    namespace shell = vexa::shell;
+
+    const QString programDir = QCoreApplication::applicationDirPath();
+    shell::AppState state;
+    const QString settingsPath =
+        settingsFile.isEmpty() ? QDir(programDir).filePath(QStringLiteral("MONITOR.INI")) : settingsFile;
+    const shell::StartupResult startup = shell::loadSettings(state, settingsPath, programDir, {});
+    if (!startup.fileError.isEmpty())
+        err << "vexa_sql_batch: " << startup.fileError << '\n';
+    if (!startup.ok) {
+        err << "vexa_sql_batch: " << startup.message << '\n';
+        return batch::ExitUsage;
+    }
+    shell::completeCommentDir(state);
+
+    const batch::CommandLineParams line = batch::CommandLineParams::fromArguments(params);
+    if (batch::isMultiInstallationForm(line)) {
+        err << "vexa_sql_batch: " << tr("runs over several installations are not available in this build")
+            << '\n';
+        return batch::ExitUsage;
+    }
+    if (batch::isCommandFileForm(line)) {
+        // The windowed program would go on with no command and an interactive logon; here that could only
+        // end in a failed logon that hides the real cause.
+        const batch::CommandList list = batch::buildCommandList(line, batch::ListPurpose::Startup);
+        if (list.fileMissing) {
+            const QString name = batch::commandFileName(line);
+            err << "vexa_sql_batch: "
+                << (QFile::exists(name) ? tr("cannot read the command file %1: %2").arg(name, list.fileError)
+                                        : list.fileError)
+                << '\n';
+            return batch::ExitUsage;
+        }
+    }
+    const bool oneCommand = !batch::isCommandFileForm(line) && !batch::isPasswordSelector(line.value1);
+    if (!connect.isEmpty() && !oneCommand) {
+        err << "vexa_sql_batch: "
+            << tr("--connect is for one command only: a command file and a logon carry their own") << '\n';
+        return batch::ExitUsage;
+    }
+
+    const batch::PasswordServices passwords = batch::PasswordServices::forSettingsFile(settingsPath);
+    const batch::StartupScan scan = batch::prepareBatchStart(params, state, passwords);
+    if (!connect.isEmpty()) {
+        // Instead of the logon dialog that this form shows in the windowed program.
+        vexa::db::ConnectParams logon;
+        QString error;
+        if (!batch::parseConnectString(connect, &logon, &error)) {
+            err << "vexa_sql_batch: " << error << '\n';
+            return batch::ExitUsage;
+        }
+        if (logon.mode != vexa::db::ConnectMode::Normal) {
+            err << "vexa_sql_batch: " << tr("AS SYSDBA is not available for a command") << '\n';
+            return batch::ExitUsage;
+        }
+        state.connUser = logon.user.toUpper();
+        state.connPassword = logon.password;
+        state.connServer = logon.database;
+    }
+    if (const std::optional<QString> problem = batch::automaticLogonProblem(state)) {
+        err << "vexa_sql_batch: " << *problem << '\n';
+        return batch::ExitUsage;
+    }
+
+    vexa::db::Session session(nullptr, QStringLiteral("osOracle"));
+    batch::HeadlessHost host(session, state, out, err);
+    batch::RunnerSettings settings;
+    settings.options = scan.options;
+    settings.passwords = passwords;
+    settings.instanceFile = QDir(programDir).filePath(QStringLiteral("instance.txt"));
+    settings.errorFile = batch::errorFilePath(state.currErrFile);
+    settings.saveLoginOnFirstLogon = scan.saveLoginRequested;
+    batch::BatchRunner runner(host, state, settings);
+    const batch::BatchResult result = runner.IzvediCeloSkripto();
+    session.disconnect();
+
+    qsizetype failed = 0;
+    for (const batch::CommandReport& r : result.commands) {
+        if (!r.ok)
+            ++failed;
+    }
+    out << tr("%1 commands, %2 failed").arg(result.commands.size()).arg(failed) << '\n';
+    out.flush();
+    return result.clean() ? ExitRunClean : ExitRunFailed;
 }
 
 } // namespace
@@ -58,6 +189,8 @@ int main(int argc, char* argv[])
     bool version = false;
     QString connect;
     QString sql;
+    QString settingsFile;
+    QStringList params;
     vexa::app::DatabaseOptions database;
 
     vexa::app::CommandLine line;
@@ -65,14 +198,16 @@ int main(int argc, char* argv[])
     line.addFlag(QStringLiteral("--version"), &version);
     line.addValue(QStringLiteral("--connect"), &connect);
     line.addValue(QStringLiteral("--execute"), &sql);
+    line.addValue(QStringLiteral("--settings"), &settingsFile);
+    line.setPositional(&params);
     database.addTo(line);
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     QString error;
     if (!line.parse(arguments, &error)) {
-        err << "vexa_sql_batch: " << error << '\n'
-            << tr("Try 'vexa_sql_batch --help' for more information.") << '\n';
+        err << "vexa_sql_batch: " << error << '\n';
+        usageHint(err);
         return vexa::batch::ExitUsage;
     }
     if (help) {
@@ -83,10 +218,31 @@ int main(int argc, char* argv[])
         out << "vexa_sql_batch " VEXA_VERSION_STRING "\n";
         return 0;
     }
+    if (const QString misplaced = misplacedOption(arguments, params); !misplaced.isEmpty()) {
+        err << "vexa_sql_batch: "
+            << tr("options go before the batch parameters: %1 after %2").arg(misplaced, params.first())
+            << '\n';
+        usageHint(err);
+        return vexa::batch::ExitUsage;
+    }
+    const bool batchRun = !params.isEmpty() && !params.first().isEmpty();
+    if (batchRun && line.isSet(QStringLiteral("--execute"))) {
+        err << "vexa_sql_batch: "
+            << tr("--execute runs one statement: give no batch parameters with it (%1)").arg(params.first())
+            << '\n';
+        usageHint(err);
+        return vexa::batch::ExitUsage;
+    }
+    if (!batchRun && line.isSet(QStringLiteral("--settings"))) {
+        err << "vexa_sql_batch: " << tr("--settings is for batch parameters only") << '\n';
+        usageHint(err);
+        return vexa::batch::ExitUsage;
+    }
     // An empty --execute is a usage error reported by the runner; a missing one is reported here.
-    if (!line.isSet(QStringLiteral("--execute"))) {
-        err << "vexa_sql_batch: " << tr("nothing to do: give --execute \"SQL\"") << '\n'
-            << tr("Try 'vexa_sql_batch --help' for more information.") << '\n';
+    if (!batchRun && !line.isSet(QStringLiteral("--execute"))) {
+        err << "vexa_sql_batch: "
+            << tr("nothing to do: give --execute \"SQL\", a command file (@FILE) or a command") << '\n';
+        usageHint(err);
         return vexa::batch::ExitUsage;
     }
 
@@ -94,15 +250,17 @@ int main(int argc, char* argv[])
         err << "vexa_sql_batch: " << error << '\n';
         return vexa::batch::ExitUsage;
     }
+    if (batchRun)
+        return runCommandList(params, settingsFile, connect, out, err);
 
     vexa::db::Session session(nullptr, QStringLiteral("batch"));
     if (!connect.isEmpty()) {
-        vexa::db::ConnectParams params;
-        if (!vexa::batch::parseConnectString(connect, &params, &error)) {
+        vexa::db::ConnectParams logon;
+        if (!vexa::batch::parseConnectString(connect, &logon, &error)) {
             err << "vexa_sql_batch: " << error << '\n';
             return vexa::batch::ExitUsage;
         }
-        session.setLogon(params.user, params.password, params.database, params.mode);
+        session.setLogon(logon.user, logon.password, logon.database, logon.mode);
     }
 
     const int rc = vexa::batch::runSingleStatement(session, sql, out, err);

@@ -309,6 +309,8 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
             fail(report,
                  o.message.isEmpty() ? tr("The script %1 did not run without errors").arg(c.p1) : o.message,
                  false);
+        else
+            report.message = o.message; // e.g. already stored, not run again
     } else if (cmd == QLatin1String("ERRORS")) {
         const QString owner = c.p1.isEmpty() || c.p1 == QLatin1String("AUDIT") ? m_state.connUser : c.p1;
         const HostOutcome o = m_host.recompileInvalidObjects(owner);

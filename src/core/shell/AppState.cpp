@@ -102,6 +102,8 @@ const std::vector<Binding>& bindings()
         text("PL/SQL", "CURR_CHARSET", "EASTEUROPE_CHARSET", &AppState::currCharset),
         text("PL/SQL", "CURR_CUBECOMPANY", "", &AppState::currCubeCompany),
         text("PL/SQL", "CURR_EXEMPT_SCHEMAS", "", &AppState::currExemptSchemas),
+        text("PL/SQL", "CURR_ERR_FILE", "", &AppState::currErrFile),
+        text("PL/SQL", "CURR_REPORT_DIR", "", &AppState::currReportDir),
     };
     return table;
 }

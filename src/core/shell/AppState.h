@@ -88,6 +88,10 @@ struct AppState {
     QString currCubeCompany;
     // Schemas of the vendor's other products that the logon's rights check lets through, comma-separated.
     QString currExemptSchemas;
+    // Where a batch run writes its error file and, when a report names no folder, its reports; empty for
+    // the built-in places (see batch::errorFilePath and batch::reportFolder).
+    QString currErrFile;
+    QString currReportDir;
 
     // Where MONITOR.INI was read from and the program's folder (with its trailing separator).
     QString settingsPath;

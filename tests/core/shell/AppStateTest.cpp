@@ -57,6 +57,8 @@ TEST(Settings, MissingFileGivesEveryDefault)
     EXPECT_FALSE(s.currUnicode);
     EXPECT_EQ(s.currCharset, "EASTEUROPE_CHARSET");
     EXPECT_EQ(s.currExemptSchemas, "");
+    EXPECT_EQ(s.currErrFile, "") << "empty: the batch's built-in error file";
+    EXPECT_EQ(s.currReportDir, "");
     const QString programDir = withTrailingSeparator(f.dir.path());
     EXPECT_EQ(s.currKALMIRADir, programDir);
     EXPECT_EQ(s.currCommentsFile, "") << "completed by a later start-up step";
@@ -64,7 +66,8 @@ TEST(Settings, MissingFileGivesEveryDefault)
     EXPECT_EQ(f.state.currCommentsFile, programDir);
     EXPECT_EQ(s.currMinTop, 1080 - 110);
     EXPECT_EQ(s.currMinLeft, 1920 - 800 - 35);
-    EXPECT_EQ(settingKeys().size(), 41u) << "the forty keys of MONITOR.INI and CURR_EXEMPT_SCHEMAS";
+    EXPECT_EQ(settingKeys().size(), 43u)
+        << "the forty keys of MONITOR.INI, CURR_EXEMPT_SCHEMAS, CURR_ERR_FILE and CURR_REPORT_DIR";
 }
 
 TEST(Settings, ValuesAreReadWithTheirSpecialRules)
@@ -72,6 +75,7 @@ TEST(Settings, ValuesAreReadWithTheirSpecialRules)
     SettingsFixture f;
     f.write("[pl/sql]\r\ncurr_user=scott\r\nCURR_LARGERB=bigrb\r\nCURR_DIR=c:\\pl\r\nCURR_OWNER=KALM\r\n"
             "CURR_UNICODE=n\r\nCURR_LANGUAGE=SLO\r\nCURR_EXEMPT_SCHEMAS=ARHIV\r\nCURR_MIN_TOP=200\r\n"
+            "CURR_ERR_FILE=/var/run/vexa.err\r\nCURR_REPORT_DIR=d:\\Reports\r\n"
             "[MONITOR]\r\nCURR_SHRANI=HEU0\r\n[ALIAS]\r\nCURR_KALMIRA_DIR=d:\\kalmira\\\r\n");
     ASSERT_TRUE(f.load().ok);
     EXPECT_EQ(f.state.connUser, "SCOTT");
@@ -87,6 +91,8 @@ TEST(Settings, ValuesAreReadWithTheirSpecialRules)
     EXPECT_EQ(f.state.currShrani, "HEU0");
     EXPECT_EQ(f.state.currKALMIRADir, "d:\\kalmira\\");
     EXPECT_EQ(f.state.currMinTop, 200);
+    EXPECT_EQ(f.state.currErrFile, "/var/run/vexa.err") << "paths keep their case";
+    EXPECT_EQ(f.state.currReportDir, "d:\\Reports");
 }
 
 TEST(Settings, UnicodeSwitchIsTrueUnlessExactlyN)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "SessionBatchHost.h"
+
+#include <QString>
+
+class QTextStream;
+
+namespace vexa::batch {
+
+// The host of a run without a display (vexa_sql_batch): it logs on with the logon engine, runs the tool
+// engines inline on the main session and talks through two text streams. Nobody is there to answer a
+// question, to pick a file or to read a message box: a question gets the answer BatchHost documents, a
+// file that cannot be read fails its command, and every message goes to `err`.
+class HeadlessHost : public SessionBatchHost {
+public:
+    HeadlessHost(db::Session& session, shell::AppState& state, QTextStream& out, QTextStream& err);
+
+    // The logon, automatic or not, tries the state's user, password and server once, then makes the main
+    // window's after-logon steps that matter without one (the dictionary check, the audit location, the
+    // server version, the date format and the application user).
+    HostOutcome logon(bool automatic, bool saveLogin) override;
+    // The script window's automatic mode: a script already stored here counts as applied; otherwise the
+    // file <folder>/<name>.sql is loaded and every statement run with break on error.
+    HostOutcome runScript(const QString& scriptName, const QString& folder) override;
+    HostOutcome recompileInvalidObjects(const QString& owner) override;
+    void showError(const QString& message) override;
+    // One line a step on `out`.
+    void commandFinished(const CommandReport& report) override;
+
+    // The file a SCRIPT command reads: `name` with ".sql" unless it ends so already, in `folder`. When that
+    // exact file does not exist, a single file of the folder whose name differs only in case is taken (the
+    // command language upper-cases its parameters). Empty when there is neither.
+    static QString scriptFilePath(const QString& folder, const QString& name);
+
+    // The line commandFinished writes for `report`.
+    static QString reportLine(const CommandReport& report);
+
+private:
+    HostOutcome connectOnce();
+
+    QTextStream& m_out;
+    QTextStream& m_err;
+};
+
+} // namespace vexa::batch
