@@ -138,7 +138,7 @@
         <translation>Pomoč</translation>
     </message>
     <message>
-        <source>Convert to string</source>
+        <source>Convert select results into string</source>
         <translation>Pretvori v niz</translation>
     </message>
     <message>

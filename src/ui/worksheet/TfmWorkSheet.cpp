@@ -1,5 +1,6 @@
 #include "TfmWorkSheet.h"
 
+#include "EditableResultModel.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -75,7 +77,20 @@ TfmWorkSheet::~TfmWorkSheet()
     // A worker that outlived the close keeps its own session and statement alive and finds no window to
     // hand its result to.
     detachWorker();
+    closeWindowDatasets();
+}
+
+void TfmWorkSheet::closeWindowDatasets()
+{
     m_model->setQuery(nullptr);
+    m_quDynWork.reset();
+    m_histModel->setQuery(nullptr);
+    m_quHistory.reset();
+}
+
+ResultModel* TfmWorkSheet::resultModel() const
+{
+    return m_model;
 }
 
 QWidget* TfmWorkSheet::page(Page p) const
@@ -96,11 +111,7 @@ void TfmWorkSheet::buildControls()
 
     m_pcWork = new QStackedWidget(splitter);
     m_pcWork->setObjectName(QStringLiteral("pcWork"));
-    m_dbgWork = new TThemedDBGrid(m_pcWork);
-    m_dbgWork->setObjectName(QStringLiteral("dbgWork"));
-    m_model = new ResultModel(this);
-    m_model->setObjectName(QStringLiteral("quDynWork"));
-    m_dbgWork->setModel(m_model);
+    QWidget* gridPage = buildGridPage();
     m_meOutput = new TSqlEditor(m_pcWork);
     m_meOutput->setObjectName(QStringLiteral("meOutput"));
     m_meOutput->setSqlColouring(false);
@@ -109,6 +120,11 @@ void TfmWorkSheet::buildControls()
     m_meError->setObjectName(QStringLiteral("meError"));
     m_meError->setSqlColouring(false);
     m_meError->setLineNumbers(false);
+    m_meExplain = new TSqlEditor(m_pcWork);
+    m_meExplain->setObjectName(QStringLiteral("meExplain"));
+    m_meExplain->setSqlColouring(false);
+    m_meExplain->setLineNumbers(false);
+    m_meExplain->setReadOnly(true);
 
     auto* statistics = new QWidget(m_pcWork);
     statistics->setObjectName(QStringLiteral("tsStatistics"));
@@ -137,12 +153,12 @@ void TfmWorkSheet::buildControls()
         return w;
     };
     // The pages' order is the Page enumeration.
-    m_pcWork->addWidget(m_dbgWork);
+    m_pcWork->addWidget(gridPage);
     m_pcWork->addWidget(m_meOutput);
     m_pcWork->addWidget(m_meError);
-    m_pcWork->addWidget(emptyPage("tsExplain"));
+    m_pcWork->addWidget(m_meExplain);
     m_pcWork->addWidget(statistics);
-    m_pcWork->addWidget(emptyPage("tsHistory"));
+    m_pcWork->addWidget(buildHistoryPage());
     m_pcWork->addWidget(emptyPage("tsHelp"));
     m_pcWork->addWidget(emptyPage("tsBuilderSelect"));
     m_pcWork->addWidget(emptyPage("tsBuilderProc"));
@@ -170,10 +186,9 @@ void TfmWorkSheet::buildControls()
     m_btExplain = toolButton(m_pnExecute, "btExplain", QStyle::SP_FileDialogDetailedView);
     m_btLive = toolButton(m_pnExecute, "btLive", QStyle::SP_FileDialogContentsView);
     m_btSaveHistory = toolButton(m_pnExecute, "btSaveHistory", QStyle::SP_DialogSaveButton);
-    // The history, the explain plan and the editable result come with their own pages.
-    m_btExplain->setEnabled(false);
-    m_btLive->setEnabled(false);
-    m_btSaveHistory->setEnabled(false);
+    // Browsing the history waits until there is something to browse.
+    m_btPrevious->setEnabled(false);
+    m_btNext->setEnabled(false);
     m_lbTime = new QLabel(m_pnExecute);
     m_lbTime->setObjectName(QStringLiteral("lbTime"));
     m_lbCas = new QLabel(m_pnExecute);
@@ -223,7 +238,10 @@ void TfmWorkSheet::buildControls()
     connect(m_btPrevious, &QToolButton::clicked, this, &TfmWorkSheet::historyPrevious);
     connect(m_btNext, &QToolButton::clicked, this, &TfmWorkSheet::historyNext);
     connect(m_btClear, &QToolButton::clicked, this, &TfmWorkSheet::btClearClick);
-    connect(m_btConvert, &QToolButton::clicked, this, &TfmWorkSheet::mmConvertStringClick);
+    connect(m_btConvert, &QToolButton::clicked, this, &TfmWorkSheet::btConvertResultsClick);
+    connect(m_btExplain, &QToolButton::clicked, this, &TfmWorkSheet::btExplainClick);
+    connect(m_btLive, &QToolButton::clicked, this, &TfmWorkSheet::btLiveClick);
+    connect(m_btSaveHistory, &QToolButton::clicked, this, &TfmWorkSheet::btSaveHistoryClick);
 }
 
 QAction* TfmWorkSheet::addAction(QMenu* menu, const char* objectName, bool checkable)
@@ -269,7 +287,8 @@ void TfmWorkSheet::buildMenus()
     m_mmStatScreen = addAction(m_mmSetup, "mmStatScreen", true);
     m_mmQueryAll = addAction(m_mmSetup, "mmQueryAll", true);
     m_mmQBE = addAction(m_mmSetup, "mmQBE", true);
-    m_mmQBE->setEnabled(false); // query by example comes with the editable result
+    // Query by example needs a filter layer over the result that the grid does not have.
+    m_mmQBE->setEnabled(false);
     m_mmDbmsOutput = addAction(m_mmSetup, "mmDbmsOutput", true);
     m_mmClearOutput = addAction(m_mmSetup, "mmClearOutput", true);
     m_mmClearOutput->setChecked(true);
@@ -311,15 +330,15 @@ void TfmWorkSheet::buildMenus()
     m_mmFuncParams = addAction(m_mmUtilities, "mmFuncParams");
     m_mmConvert = addAction(m_mmUtilities, "mmConvert");
     m_mmLive = addAction(m_mmUtilities, "mmLive");
-    // The statement builders and the editable result have their own windows' pages, not built yet.
+    // The statement builders have their own pages, not built yet.
     m_mmPrepareSelect->setEnabled(false);
     m_mmFuncParams->setEnabled(false);
-    m_mmLive->setEnabled(false);
     connect(m_mmConvert, &QAction::triggered, this, &TfmWorkSheet::mmConvertStringClick);
+    connect(m_mmLive, &QAction::triggered, this, &TfmWorkSheet::btLiveClick);
 
     m_mmHistory = bar->addAction(QString());
     m_mmHistory->setObjectName(QStringLiteral("mmHistory"));
-    m_mmHistory->setEnabled(false);
+    connect(m_mmHistory, &QAction::triggered, this, &TfmWorkSheet::mmHistoryClick);
     m_mmHelp = bar->addAction(QString());
     m_mmHelp->setObjectName(QStringLiteral("mmHelp"));
     m_mmHelp->setEnabled(false);
@@ -369,7 +388,7 @@ void TfmWorkSheet::setLanguageTexts()
     m_btRollback->setText(m_texts.nizRollback);
     m_spExe->setText(tr("Execute"));
     m_spExe->setToolTip(nizSpExeHint);
-    m_btConvert->setToolTip(tr("Convert to string"));
+    m_btConvert->setToolTip(tr("Convert select results into string"));
     m_btPrevious->setToolTip(tr("Previous"));
     m_btNext->setToolTip(tr("Next"));
     m_btClear->setToolTip(tr("Clear"));
@@ -378,6 +397,14 @@ void TfmWorkSheet::setLanguageTexts()
     m_btSaveHistory->setToolTip(tr("Save command to history"));
     m_lbTime->setText(tr("Time:"));
     m_lbStatistics->setText(tr("STATISTICS:"));
+    m_lbHistOwner->setText(tr("History owner:"));
+    m_btRefreshHistory->setText(tr("Refresh History"));
+    m_btUpdateHistory->setText(tr("Update Current History Sentence"));
+    m_btDeleteHistory->setText(tr("Delete Last History Sentence"));
+    m_nvInsert->setToolTip(tr("Insert record"));
+    m_nvDelete->setToolTip(tr("Delete record"));
+    m_nvEdit->setToolTip(tr("Edit record"));
+    m_nvRefresh->setToolTip(tr("Refresh record"));
     for (int i = 0; i < 5; ++i)
         m_statNames[i]->setText(tr(kStatisticNames[i]));
     sCaption = tr("WorkSheet");
@@ -398,6 +425,7 @@ void TfmWorkSheet::createWindow()
     setLanguageTexts();
     fillMacroPopup();
     m_meWork->clear();
+    m_edHistOwner->setText(m_state.connUser);
 
     sUserCaption = sCaption + QStringLiteral("  (") + m_state.connUser + QLatin1Char('@') +
                    m_state.connServer + QLatin1Char(')');
@@ -405,6 +433,8 @@ void TfmWorkSheet::createWindow()
     setToolTip(sUserCaption);
     // The logon dialog builds the caption of a window logged on to its own session from this.
     setProperty("vexaBaseCaption", sCaption);
+    if (m_currDataBase->isConnected())
+        loadHistory();
 
     m_tmpDataBase =
         std::make_shared<db::Session>(m_hooks.privateBackend ? m_hooks.privateBackend() : nullptr,
@@ -489,6 +519,13 @@ void TfmWorkSheet::endTransaction(bool commit)
 {
     if (isRunning() && !stopRunning(kCloseWaitMs))
         throw db::OraError(db::errors::UsageError, nizCloseForm);
+    if (commit && m_model->hasChanges()) {
+        const worksheet::ApplyResult result = m_model->apply(*m_currDataBase);
+        if (!result.ok)
+            throw db::OraError(db::errors::UsageError, result.error);
+    }
+    if (!commit)
+        revertResultEdits();
     if (commit)
         m_currDataBase->commit();
     else
@@ -496,10 +533,30 @@ void TfmWorkSheet::endTransaction(bool commit)
     setTransactionButtons(false);
 }
 
+bool TfmWorkSheet::hasOpenWork()
+{
+    if (m_model->hasChanges())
+        return true;
+    return m_currDataBase->isConnected() && m_currDataBase->inTransaction();
+}
+
+bool TfmWorkSheet::finishOpenWork(bool commit)
+{
+    if (commit) {
+        if (!applyResultEdits())
+            return false;
+        m_currDataBase->commit();
+    } else {
+        revertResultEdits();
+        m_currDataBase->rollback();
+    }
+    return true;
+}
+
 void TfmWorkSheet::btCommitClick()
 {
     // The session is busy with the statement; ending its transaction now would wait for it.
-    if (isRunning())
+    if (isRunning() || !applyResultEdits())
         return;
     setTransactionButtons(false);
     try {
@@ -514,6 +571,7 @@ void TfmWorkSheet::btRollbackClick()
 {
     if (isRunning())
         return;
+    revertResultEdits();
     try {
         m_currDataBase->rollback();
     } catch (const db::OraError&) {
@@ -528,11 +586,9 @@ void TfmWorkSheet::mmConnectClick()
         return;
     if (m_currDataBase->isConnected()) {
         try {
-            if (m_currDataBase->inTransaction()) {
-                if (m_messenger.question(this, nizComCur))
-                    m_currDataBase->commit();
-                else
-                    m_currDataBase->rollback();
+            if (hasOpenWork()) {
+                if (!finishOpenWork(m_messenger.question(this, nizComCur)))
+                    return;
                 setTransactionButtons(false);
             }
         } catch (const db::OraError& e) {
@@ -554,8 +610,9 @@ void TfmWorkSheet::mmConnectClick()
     if (!format.ok)
         m_messenger.error(this, format.message);
     setToolTip(QString());
-    m_model->setQuery(nullptr);
-    m_quDynWork.reset();
+    // The history of the new logon is read on the session used so far, as it always was.
+    loadHistory();
+    closeWindowDatasets();
     ORACLESid = worksheet::readSessionSid(*m_tmpDataBase);
     m_currDataBase = m_tmpDataBase.get();
     enableOutputCapture();
@@ -571,17 +628,12 @@ void TfmWorkSheet::mmDisconnectClick()
     // Only the window's own session is ended here: the main session belongs to the whole program.
     if (m_currDataBase == m_tmpDataBase.get() && m_currDataBase->isConnected()) {
         try {
-            if (m_currDataBase->inTransaction()) {
-                if (m_messenger.question(this, nizComCur))
-                    m_currDataBase->commit();
-                else
-                    m_currDataBase->rollback();
-            }
+            if (hasOpenWork() && !finishOpenWork(m_messenger.question(this, nizComCur)))
+                return;
         } catch (const db::OraError& e) {
             m_messenger.error(this, e.message());
         }
-        m_model->setQuery(nullptr);
-        m_quDynWork.reset();
+        closeWindowDatasets();
         m_currDataBase->disconnect();
     }
     setTransactionButtons(false);
@@ -614,16 +666,6 @@ void TfmWorkSheet::mmConvertStringClick()
     m_meWork->setLines(*lines);
 }
 
-void TfmWorkSheet::historyPrevious()
-{
-    // The statement history of the window is not kept yet; the key and button are reserved for it.
-}
-
-void TfmWorkSheet::historyNext()
-{
-    // See historyPrevious().
-}
-
 // ---- Window -------------------------------------------------------------------------------------------
 
 void TfmWorkSheet::changeEvent(QEvent* event)
@@ -637,7 +679,8 @@ void TfmWorkSheet::changeEvent(QEvent* event)
 
 void TfmWorkSheet::closeEvent(QCloseEvent* event)
 {
-    if (m_state.workSheetStevec == WorkStevec)
+    const bool counted = m_state.workSheetStevec == WorkStevec;
+    if (counted)
         --m_state.workSheetStevec;
     bool free = true;
     if (isRunning())
@@ -650,14 +693,16 @@ void TfmWorkSheet::closeEvent(QCloseEvent* event)
         return;
     }
     try {
-        if (m_currDataBase->isConnected() && (m_currDataBase->inTransaction() || m_btCommit->isEnabled())) {
-            if (m_messenger.question(this, nizComCur))
-                m_currDataBase->commit();
-            else
-                m_currDataBase->rollback();
+        if (m_currDataBase->isConnected() && (hasOpenWork() || m_btCommit->isEnabled())) {
+            if (!finishOpenWork(m_messenger.question(this, nizComCur))) {
+                // The result's changes could not be written: the window stays, and so do they.
+                if (counted)
+                    ++m_state.workSheetStevec;
+                event->ignore();
+                return;
+            }
         }
-        m_model->setQuery(nullptr);
-        m_quDynWork.reset();
+        closeWindowDatasets();
         if (m_currDataBase != &m_mainSession && m_currDataBase->isConnected())
             m_currDataBase->disconnect();
     } catch (const db::OraError&) {

@@ -4,6 +4,7 @@
 #include "core/db/Value.h"
 #include "core/shell/Texts.h"
 #include "core/shell/Transactions.h"
+#include "core/worksheet/History.h"
 #include "core/worksheet/Worksheet.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,10 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QModelIndex;
+class QPlainTextEdit;
 class QStackedWidget;
 class QThread;
 class QTimer;
@@ -35,8 +39,10 @@ struct AppState;
 
 namespace vexa::ui {
 
+class EditableResultModel;
 class Messenger;
 class ResultModel;
+class TfmGetPict;
 class TSqlEditor;
 class TThemedDBGrid;
 struct WorkSheetJob;
@@ -65,6 +71,10 @@ public:
         std::function<QString(bool save, const QString& dir)> fileName;
         // Local time in milliseconds, for the macro keys; null: the steady clock.
         std::function<qint64()> clock;
+        // Shows the large-value viewer; null: modally. The viewer frees itself when it closes.
+        std::function<void(TfmGetPict& viewer)> showViewer;
+        // The file the viewer loads (empty: cancelled); null: a file dialog.
+        std::function<QString(QWidget* parent, const QString& filter)> viewerFileName;
     };
 
     // `number` comes from the main window's worksheet counter and names the window "WorkSheet_<number>".
@@ -95,7 +105,9 @@ public:
     TSqlEditor* meOutput() const { return m_meOutput; }
     TSqlEditor* meError() const { return m_meError; }
     TThemedDBGrid* dbgWork() const { return m_dbgWork; }
-    ResultModel* resultModel() const { return m_model; }
+    ResultModel* resultModel() const;
+    EditableResultModel* editModel() const { return m_model; }
+    QWidget* dbNavigator() const { return m_dbNavigator; }
     QStackedWidget* pcWork() const { return m_pcWork; }
     QWidget* page(Page p) const;
     QToolButton* spExe() const { return m_spExe; }
@@ -123,9 +135,37 @@ public:
     void mmConvertStringClick();
     void pmWorkMacrosClick(int index);
     void showPage(Page p);
-    // The statement history of the window (previous / next entry, store) is built on these.
+
+    // The statement history: the ring in memory and its copy in the history table.
     void historyPrevious();
     void historyNext();
+    const worksheet::HistoryRing& historyRing() const { return m_history; }
+    void loadHistory();
+    void mmHistoryClick();
+    void btSaveHistoryClick();
+    void btUpdateHistoryClick();
+    void btDeleteHistoryClick();
+    TThemedDBGrid* dbgHistory() const { return m_dbgHistory; }
+    ResultModel* historyModel() const { return m_histModel; }
+    QLineEdit* edHistOwner() const { return m_edHistOwner; }
+
+    // Explain plan of the editor text.
+    void btExplainClick();
+    TSqlEditor* meExplain() const { return m_meExplain; }
+
+    // The result: live form of the query, its copy into the output text, the memo and the viewer.
+    void btLiveClick();
+    void btConvertResultsClick();
+    void toggleMemo(int column);
+    void dbgWorkDblClick(const QModelIndex& index);
+    QPlainTextEdit* dbMemo() const { return m_dbMemo; }
+    int memoColumn() const { return m_memoColumn; }
+    // The navigator of an editable result: a new row, delete, edit the cell, read the row again.
+    void nvInsertClick();
+    void nvDeleteClick();
+    void nvEditClick();
+    void nvRefreshClick();
+    bool editableResult() const;
 
     // Reads a file into the editor (the rules of Open) / writes `text` to `path`; false with a message shown.
     bool loadFile(const QString& path);
@@ -184,6 +224,25 @@ private:
     // The window is going: a worker still running hands its result to nobody.
     void detachWorker();
 
+    // Results and history (TfmWorkSheetResults.cpp, TfmWorkSheetHistory.cpp).
+    QWidget* buildGridPage();
+    QWidget* buildHistoryPage();
+    void storeHistory();
+    void enableHistoryBrowse(bool on);
+    void historyRowChanged(const QModelIndex& current);
+    int currentHistorySlot() const;
+    void closeWindowDatasets();
+    void updateMemo();
+    void makeResultEditable();
+    void updateNavigator();
+    // Writes the result's pending changes with a commit; false (changes kept, message shown) on failure.
+    bool applyResultEdits();
+    void revertResultEdits();
+    // Changes of the result or an open transaction wait for an answer.
+    bool hasOpenWork();
+    // Commit (the result's changes first) or rollback; false when the changes could not be written.
+    bool finishOpenWork(bool commit);
+
     db::Session& m_mainSession;
     shell::AppState& m_state;
     shell::SharedTexts m_texts;
@@ -214,7 +273,12 @@ private:
     // Controls.
     QStackedWidget* m_pcWork = nullptr;
     TThemedDBGrid* m_dbgWork = nullptr;
-    ResultModel* m_model = nullptr;
+    EditableResultModel* m_model = nullptr;
+    QWidget* m_dbNavigator = nullptr;
+    QToolButton* m_nvInsert = nullptr;
+    QToolButton* m_nvDelete = nullptr;
+    QToolButton* m_nvEdit = nullptr;
+    QToolButton* m_nvRefresh = nullptr;
     TSqlEditor* m_meWork = nullptr;
     TSqlEditor* m_meOutput = nullptr;
     TSqlEditor* m_meError = nullptr;
@@ -264,6 +328,22 @@ private:
     QAction* m_mmHistory = nullptr;
     QAction* m_mmHelp = nullptr;
     QAction* m_mmExit = nullptr;
+
+    // Result page: memo under the grid, bound to one column while shown.
+    QPlainTextEdit* m_dbMemo = nullptr;
+    int m_memoColumn = -1;
+
+    // History and explain pages.
+    worksheet::HistoryRing m_history;
+    std::unique_ptr<db::Query> m_quHistory;
+    TThemedDBGrid* m_dbgHistory = nullptr;
+    ResultModel* m_histModel = nullptr;
+    QLineEdit* m_edHistOwner = nullptr;
+    QPushButton* m_btRefreshHistory = nullptr;
+    QPushButton* m_btUpdateHistory = nullptr;
+    QPushButton* m_btDeleteHistory = nullptr;
+    QLabel* m_lbHistOwner = nullptr;
+    TSqlEditor* m_meExplain = nullptr;
 
     // The texts of the window's messages and hints.
     QString nizErrThread, nizErrStat, nizCloseForm, nizComCur, nizErrStr, nizSpExeHint, nizSpExeHintBreak;

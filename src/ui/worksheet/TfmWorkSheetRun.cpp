@@ -1,5 +1,6 @@
 // Running a statement: the worker threads, their hand-over to the window, and what the window shows after.
 
+#include "EditableResultModel.h"
 #include "TfmWorkSheet.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -187,6 +188,20 @@ void TfmWorkSheet::execute()
     }
     m_spExe->setToolTip(nizSpExeHintBreak);
     m_pTipkaF9 = false;
+    if (m_model->hasChanges()) {
+        // A new result would drop the changes of this one without a word.
+        bool written = false;
+        try {
+            written = finishOpenWork(m_messenger.question(this, nizComCur));
+        } catch (const db::OraError& e) {
+            m_messenger.error(this, e.message());
+        }
+        refreshTransactionButtons();
+        if (!written && m_model->hasChanges()) {
+            releaseExecute();
+            return;
+        }
+    }
     if (m_meWork->text().trimmed().isEmpty()) {
         releaseExecute();
         return;
@@ -352,6 +367,7 @@ void TfmWorkSheet::completeQuery(const worksheet::RunOutcome& outcome)
         m_lError = false;
         m_model->setFetchAll(m_mmQueryAll->isChecked());
         m_model->setQuery(m_quDynWork.get());
+        makeResultEditable();
         showPage(Grid);
     }
     afterStatement();
@@ -463,6 +479,7 @@ void TfmWorkSheet::afterStatement()
         if (m_mmStatScreen->isChecked())
             showPage(Statistics);
     }
+    storeHistory();
     m_meWork->selectAll();
     releaseExecute();
 }

@@ -115,6 +115,9 @@ struct Fixture {
             .returns(rows({"CAS"}, {{db::Value::date(QDateTime(QDate(2026, 12, 13), QTime(10, 0)))}}));
         sc->expectMatch(QStringLiteral("from sys\\.obj\\$ o, sys\\.error\\$ e"))
             .returns(rows({"OBJECT", "LINE", "POSITION", "TEXT"}, {}));
+        // The user has no saved history yet.
+        sc->expectMatch(QStringLiteral("^select \\* from vexa_util\\.vexa_hist"))
+            .returns(rows({"HIST_ZPST", "HIST_UKAZ", "HIST_USER"}, {}));
         ws = new TfmWorkSheet(session, state, shell::sharedTexts(state.currLanguage), 1, messenger, hooks);
         ws->show();
     }
@@ -142,7 +145,8 @@ struct Fixture {
         for (const db::TranscriptEntry& e : sc->transcript()) {
             if ((e.call == "open" || e.call == "execute") && !e.sql.contains("sess_io") &&
                 !e.sql.contains("sysdate cas") && !e.sql.contains("sys.error$") &&
-                !e.sql.contains("USERENV") && !e.sql.contains("dbms_output.enable"))
+                !e.sql.contains("USERENV") && !e.sql.contains("dbms_output.enable") &&
+                !e.sql.contains("vexa_util.vexa_hist"))
                 out << db::collapseWhitespace(e.sql);
         }
         return out;
@@ -466,7 +470,8 @@ void TestWorkSheet::elapsedTimeTicksWhileBlocked()
     QVERIFY(f.ws->isRunning());
     f.ws->breakStatement();
     // The final time carries milliseconds.
-    QVERIFY(QRegularExpression(QStringLiteral("^0[1-9]:\\d\\d\\d?$")).match(f.ws->lbCas()->text()).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^0[1-9]:\\d\\d\\d?$")).match(f.ws->lbCas()->text()).hasMatch());
     QTRY_VERIFY(!f.ws->isRunning());
 }
 
