@@ -1,7 +1,6 @@
 // vexa_sql: the desktop workbench.
 
 #include "CommandLine.h"
-
 #include "core/Version.h"
 #include "core/common/Platform.h"
 #include "ui/shell/TfmMain.h"
@@ -10,8 +9,8 @@
 #include <QPixmap>
 #include <QTextStream>
 #include <QTimer>
-
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -23,7 +22,14 @@ QString tr(const char* text)
 QString usage()
 {
     return tr("Usage: vexa_sql [--replay SCENARIO.json] [--transcript TRANSCRIPT.jsonl]\n"
-              "               [--record SCENARIO.json]\n"
+              "               [--record SCENARIO.json] [BATCH PARAMETERS]\n"
+              "\n"
+              "Batch parameters (after the options):\n"
+              "  @FILE [USER [PASSWORD [SERVER]]]   run the commands of a command file; USER, PASSWORD\n"
+              "                                     and SERVER complete its first CONNECT line\n"
+              "  COMMAND [P1 [P2 [P3]]]             run one command after an interactive logon\n"
+              "  USER SELECTOR [SERVER]             log on automatically and end (SELECTOR: part of\n"
+              "                                     12345XY)\n"
               "\n"
               "Options:\n"
               "  --replay FILE       answer from a scenario file instead of an Oracle database\n"
@@ -57,6 +63,9 @@ int main(int argc, char* argv[])
     line.addFlag(QStringLiteral("--version"), &version);
     line.addValue(QStringLiteral("--screenshot"), &screenshot);
     database.addTo(line);
+    // The first argument that is not an option begins the batch parameters.
+    QStringList batchParameters;
+    line.setPositional(&batchParameters);
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -79,7 +88,9 @@ int main(int argc, char* argv[])
     }
 
     // The main window reads MONITOR.INI and chooses the language; the program lives as long as it does.
-    vexa::ui::TfmMain mainWindow;
+    vexa::ui::TfmMain::StartOptions options;
+    options.arguments = batchParameters;
+    vexa::ui::TfmMain mainWindow(std::move(options));
     QObject::connect(&mainWindow, &vexa::ui::TfmMain::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     mainWindow.show();

@@ -19,15 +19,20 @@ struct Node {
     std::initializer_list<const char*> lines;
 };
 
-QTreeWidget* makeTree(std::initializer_list<Node> nodes, QWidget* parent)
+// `translate`: the texts are looked up in the dialog's translations (the start parameters are read by the
+// operators of the sites, in their language).
+QTreeWidget* makeTree(std::initializer_list<Node> nodes, QWidget* parent, bool translate = false)
 {
+    const auto text = [translate](const char* source) {
+        return translate ? TfmAbout::tr(source) : QString::fromUtf8(source);
+    };
     auto* tree = new QTreeWidget(parent);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     for (const Node& n : nodes) {
-        auto* item = new QTreeWidgetItem(tree, QStringList{QString::fromUtf8(n.text)});
+        auto* item = new QTreeWidgetItem(tree, QStringList{text(n.text)});
         for (const char* line : n.lines)
-            new QTreeWidgetItem(item, QStringList{QString::fromUtf8(line)});
+            new QTreeWidgetItem(item, QStringList{text(line)});
     }
     tree->expandAll();
     return tree;
@@ -35,7 +40,8 @@ QTreeWidget* makeTree(std::initializer_list<Node> nodes, QWidget* parent)
 
 } // namespace
 
-// The page texts are the program's reference for the sites and are kept in English only.
+// The page texts are the program's reference for the sites. Version history and installation hints are
+// kept in English only; the start parameters follow the language.
 TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmAbout"));
@@ -65,18 +71,63 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
              {"Oracle client", {"The Oracle client library (OCI) and its net service names"}}},
             m_pages),
         QStringLiteral("Instalation Hints"));
-    m_pages->addTab(makeTree({{"vexa_sql",
-                               {"--help", "--version", "--replay FILE: the test instance of a scenario file",
-                                "--transcript FILE: every database call, one JSON line each",
-                                "--record FILE: record the calls to the database as a scenario"}},
-                              {"Password of a CONNECT line",
-                               {"1 to 5: the stored password, else the site's password SELECTOR1..5",
-                                "X: the stored password only",
-                                "Y: the stored password, else the utility schema's password",
-                                "A before a selector (A1, AX): audit logon", "empty: the saved login data",
-                                "anything else: the password itself"}}},
-                             m_pages),
-                    QStringLiteral("Start Parameters"));
+    m_pages->addTab(
+        makeTree(
+            {{"vexa_sql [options] [batch parameters]",
+              {"--help", "--version", "--replay FILE: the test instance of a scenario file",
+               "--transcript FILE: every database call, one JSON line each",
+               "--record FILE: record the calls to the database as a scenario",
+               QT_TR_NOOP("The batch parameters follow the options")}},
+             {QT_TR_NOOP("Batch parameters"),
+              {QT_TR_NOOP("@FILE [USER [PASSWORD [SERVER]]]: run the commands of a command file; USER, "
+                          "PASSWORD and SERVER fill in its first CONNECT line where it lacks them"),
+               QT_TR_NOOP("@MU_FILE ...: a run over several installations (not available in this build)"),
+               QT_TR_NOOP("COMMAND [P1 [P2 [P3]]]: run one command; the logon is interactive"),
+               QT_TR_NOOP("USER PASSWORD-SELECTOR [SERVER]: an automatic logon only; the program ends "
+                          "after it")}},
+             {QT_TR_NOOP("Command file"),
+              {QT_TR_NOOP("One command a line: the command word and up to three parameters separated by "
+                          "blanks"),
+               QT_TR_NOOP("A parameter in double quotes may hold blanks; commands and parameters are "
+                          "upper-cased"),
+               QT_TR_NOOP("Empty lines and unknown commands are ignored"),
+               QT_TR_NOOP("instance.txt beside the program: the whole list runs once for each database "
+                          "alias in it"),
+               QT_TR_NOOP("When every command succeeded the program closes itself one second after the "
+                          "run; after a failure it stays open")}},
+             {QT_TR_NOOP("Commands"),
+              {QT_TR_NOOP("CONNECT user password server: log on; the first CONNECT line is the automatic "
+                          "logon of the start; server VEXAAUDT: the audit database"),
+               QT_TR_NOOP("OWNER owner: the owner the tools work on"),
+               QT_TR_NOOP("LARGERB ON|OFF [segment]: the large rollback segment online or offline; it is "
+                          "taken offline at the end of the run"),
+               QT_TR_NOOP("RESTRICTEDLOGIN ENABLE|DISABLE [STOP]: the restricted session; with STOP the "
+                          "program asks while users without the privilege are logged on"),
+               QT_TR_NOOP("SCRIPT name folder: load the script when it is not stored yet and run it in the "
+                          "script window"),
+               QT_TR_NOOP("ERRORS [owner|AUDIT]: recompile the invalid objects of the owner (of the logged "
+                          "on user for AUDIT or none); the errors window stays open when some remain"),
+               QT_TR_NOOP("LASTVERSIONCHECK name,name,...: when none of the scripts has run on the database, "
+                          "the list is written to the error file (CURR_ERR_FILE) and the list stops"),
+               QT_TR_NOOP("IMPORT arguments: run the loader of CURR_LOADER with the arguments; an exit code "
+                          "other than 0 is a failure")}},
+             {QT_TR_NOOP("Options of a command file"),
+              {QT_TR_NOOP("LANGUAGE SLO|ANG: the language of this start"),
+               QT_TR_NOOP("SAVELOGINDATA: save the login data after the logon of a CONNECT line with no "
+                          "password"),
+               QT_TR_NOOP("USELOGINDATA: a CONNECT line with no password logs on with the saved login data"),
+               QT_TR_NOOP("CLEARLOGINDATA: clear the saved login data when the program ends")}},
+             {QT_TR_NOOP("Not available in this build"),
+              {QT_TR_NOOP("VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: "
+                          "reported as not available; the program stays open")}},
+             {QT_TR_NOOP("Password of a CONNECT line"),
+              {QT_TR_NOOP("1 to 5: the stored password, else the site's password SELECTOR1..5"),
+               QT_TR_NOOP("X: the stored password only"),
+               QT_TR_NOOP("Y: the stored password, else the utility schema's password"),
+               QT_TR_NOOP("A before a selector (A1, AX): audit logon"),
+               QT_TR_NOOP("empty: the saved login data"), QT_TR_NOOP("anything else: the password itself")}}},
+            m_pages, true),
+        QStringLiteral("Start Parameters"));
 
     m_btExit = new QPushButton(QStringLiteral("&Exit"), this);
     m_btExit->setObjectName(QStringLiteral("btExit"));

@@ -1,8 +1,11 @@
 #include "TfmMain.h"
 
+#include "GuiBatchHost.h"
 #include "Language.h"
 #include "Messenger.h"
 #include "core/Version.h"
+#include "core/common/IniFile.h"
+#include "core/common/LoginData.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/Statement.h"
 #include "core/shell/AfterLogon.h"
@@ -23,6 +26,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -143,12 +148,12 @@ void TfmMain::FormCreate(const QStringList& arguments)
     }
     // CURR_SHRANI "HEU0" reads the stored passwords here, once the password store exists.
 
-    // 3. The command line; the batch runner builds its command list from these.
-    m_state.declRunParam = !arguments.isEmpty();
-    QString* const params[] = {&m_state.runParamType, &m_state.runParamValue1, &m_state.runParamValue2,
-                               &m_state.runParamValue3};
-    for (int i = 0; i < 4; ++i)
-        *params[i] = i < arguments.size() ? arguments.at(i) : QString();
+    // 3. The command line: the command list, its options (LANGUAGE among them, before the texts are set)
+    // and the first logon that its first CONNECT line asks for.
+    const batch::StartupScan scan = batch::prepareBatchStart(
+        arguments, m_state, batch::PasswordServices::forSettingsFile(m_state.settingsPath));
+    m_batchOptions = scan.options;
+    m_saveLoginDataRequest = scan.saveLoginRequested;
 
     // 4.
     shell::completeCommentDir(m_state);
@@ -204,8 +209,10 @@ bool TfmMain::event(QEvent* e)
     // The logon dialog is modal: it must not start inside the activation event, so it runs right after it.
     // The first showing counts as an activation too: a desktop without a window manager never activates.
     const bool firstShow = e->type() == QEvent::Show && m_state.prvicNaFormi;
+    // While the batch runs, its modal windows come and go; their activations of this window are not the
+    // user's.
     if ((e->type() == QEvent::WindowActivate || firstShow) && !m_activationQueued && !m_inLogon &&
-        !m_ending) {
+        !m_batchRunning && !m_ending) {
         m_activationQueued = true;
         QTimer::singleShot(0, this, &TfmMain::FormActivate);
     }
@@ -215,12 +222,18 @@ bool TfmMain::event(QEvent* e)
 void TfmMain::FormActivate()
 {
     m_activationQueued = false;
-    if (m_ending || m_inLogon || !isVisible())
+    if (m_ending || m_inLogon || m_batchRunning || !isVisible())
         return;
 
-    // 1. Every activation while disconnected brings the logon back.
-    if (!m_osOracle->isConnected())
+    // 1. Every activation while disconnected brings the logon back. An automatic logon without a database
+    // is refused rather than left to pick one: the start's command list is then not run.
+    if (const std::optional<QString> problem = batch::automaticLogonProblem(m_state)) {
+        m_state.pAutoG = false;
+        m_state.declRunParam = false;
+        Messenger::current().error(this, *problem);
+    } else if (!m_osOracle->isConnected()) {
         tbConnectClick();
+    }
     if (m_ending)
         return;
 
@@ -241,8 +254,41 @@ void TfmMain::FormActivate()
 
 void TfmMain::runBatch()
 {
-    // The batch runner takes over here: over installations when m_state.currMoreInstall, otherwise over the
-    // command list with m_state.currUserIndex at -1.
+    if (m_state.currMoreInstall) {
+        Messenger::current().error(this, tr("A run over several installations is not available in this "
+                                            "build"));
+        return;
+    }
+    batch::RunnerSettings settings;
+    settings.options = m_batchOptions;
+    settings.passwords = batch::PasswordServices::forSettingsFile(m_state.settingsPath);
+    settings.instanceFile = QDir(m_state.programDir).filePath(QStringLiteral("instance.txt"));
+    common::IniFile ini(m_state.settingsPath);
+    ini.load();
+    settings.errorFile =
+        batch::errorFilePath(ini.readString(QStringLiteral("PL/SQL"), QStringLiteral("CURR_ERR_FILE")));
+    // The first logon has been made, with the save of the login data it asked for.
+    settings.saveLoginOnFirstLogon = false;
+
+    const int userIndex = m_state.currUserIndex;
+    GuiBatchHost host(*this);
+    m_batchRunning = true;
+    const batch::BatchResult result =
+        batch::BatchRunner(host, m_state, std::move(settings)).IzvediCeloSkripto();
+    m_batchRunning = false;
+    m_state.currUserIndex = userIndex;
+    m_batchResult = result;
+    statusBar()->clearMessage();
+
+    if (m_ending)
+        return;
+    if (result.endProgram) {
+        endProgram();
+        return;
+    }
+    // A failure anywhere leaves the program open with what went wrong in front of the user.
+    if (result.closeAtEnd)
+        m_tiClose->start();
 }
 
 void TfmMain::checkMultiInstallation()
@@ -276,13 +322,20 @@ void TfmMain::endProgram()
 
 void TfmMain::closeEvent(QCloseEvent* e)
 {
-    // Closing is never refused: the saved login data go first when the command list asked for it, once the
-    // saved logins exist.
+    // Closing is never refused.
     e->accept();
     if (m_closed)
         return;
     m_closed = true;
     m_ending = true;
+    // CLEARLOGINDATA of the command list: the saved login data go when the program ends.
+    if (m_batchOptions.clearLoginData) {
+        QString error;
+        const std::unique_ptr<QSettings> settings = common::loginDataSettings();
+        if (!settings || !common::ClearLoginData(*settings, &error))
+            Messenger::current().error(this, error.isEmpty() ? tr("The saved login data cannot be cleared")
+                                                             : error);
+    }
     FormClose();
     Q_EMIT programEnded();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/batch/BatchRunner.h"
 #include "core/db/Backend.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -22,6 +24,8 @@ class QToolButton;
 
 namespace vexa::ui {
 
+class GuiBatchHost;
+class TfmErrors;
 struct TfmScriptHooks;
 
 // The main window: the program itself. It reads MONITOR.INI, owns the main session and the shared state that
@@ -91,6 +95,10 @@ public:
     // Whether an entry opens a window that exists; those that do not stay disabled whatever the connection.
     bool isAvailable(const QAction* action) const { return !m_notBuilt.contains(action); }
 
+    // The batch run of this start, once it has run.
+    const std::optional<batch::BatchResult>& batchResult() const { return m_batchResult; }
+    bool batchRunning() const { return m_batchRunning; }
+
 Q_SIGNALS:
     // The main window has closed: the program ends.
     void programEnded();
@@ -101,6 +109,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // The batch drives the windows the way the menus do.
+    friend class GuiBatchHost;
+
     // One entry of the window list; choosing it brings that window up.
     void addWindowAction(QWidget* w);
     static constexpr int kPictureHeight = 150;
@@ -125,7 +136,7 @@ private:
     void connectChooser(QAction* tool, const QString& prefix, const std::function<void()>& creator);
     TfmScriptHooks scriptHooks();
     void openScriptWindow();
-    void openErrorsWindow();
+    TfmErrors* openErrorsWindow();
     void openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }
@@ -184,6 +195,9 @@ private:
     int m_fullHeight = 0;
     int m_pictureHeight = 0;
     bool m_inLogon = false;
+    bool m_batchRunning = false;
+    batch::BatchOptions m_batchOptions;
+    std::optional<batch::BatchResult> m_batchResult;
     bool m_saveLoginDataRequest = false;
     bool m_activationQueued = false;
     bool m_ending = false;

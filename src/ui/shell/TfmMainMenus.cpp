@@ -245,9 +245,11 @@ void TfmMain::openScriptWindow()
     (new TfmScript(*m_osOracle, m_state, m_texts, scriptHooks(), {}, this))->show();
 }
 
-void TfmMain::openErrorsWindow()
+TfmErrors* TfmMain::openErrorsWindow()
 {
-    (new TfmErrors(*m_osOracle, m_state, this))->show();
+    auto* w = new TfmErrors(*m_osOracle, m_state, this);
+    w->show();
+    return w;
 }
 
 void TfmMain::openWorkSheet()

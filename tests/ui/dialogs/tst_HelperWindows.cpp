@@ -9,6 +9,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -120,6 +121,59 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         about.btExit()->click();
         QVERIFY(!about.isVisible());
+    }
+
+    void aboutBoxStartParameters_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("English") << "ANG"
+                                 << "Commands"
+                                 << "Options of a command file"
+                                 << "Not available in this build";
+        QTest::newRow("Slovenian") << "SLO"
+                                   << "Ukazi"
+                                   << "Nastavitve ukazne datoteke"
+                                   << "V tej izdaji ni na voljo";
+    }
+
+    // The commands of this build, each on its own line that begins with the command word, the options, and
+    // the commands still to come; the operators read them in their language.
+    void aboutBoxStartParameters()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, commands);
+        QFETCH(QString, options);
+        QFETCH(QString, missing);
+        installLanguage(language);
+        TfmAbout about;
+        QCOMPARE(about.pages()->tabText(2), QStringLiteral("Start Parameters"));
+        QMap<QString, QStringList> groups;
+        const QTreeWidget* tree = about.tree(2);
+        for (int n = 0; n < tree->topLevelItemCount(); ++n) {
+            const QTreeWidgetItem* group = tree->topLevelItem(n);
+            for (int c = 0; c < group->childCount(); ++c)
+                groups[group->text(0)] << group->child(c)->text(0);
+        }
+        const QStringList words{"CONNECT", "OWNER",  "LARGERB",          "RESTRICTEDLOGIN",
+                                "SCRIPT",  "ERRORS", "LASTVERSIONCHECK", "IMPORT"};
+        QCOMPARE(groups.value(commands).size(), words.size());
+        for (int i = 0; i < words.size(); ++i)
+            QVERIFY2(groups.value(commands).at(i).startsWith(words.at(i) + QLatin1Char(' ')),
+                     qPrintable(groups.value(commands).at(i)));
+        const QStringList optionLines = groups.value(options);
+        QCOMPARE(optionLines.size(), 4);
+        for (const char* option : {"LANGUAGE", "SAVELOGINDATA", "USELOGINDATA", "CLEARLOGINDATA"})
+            QVERIFY(optionLines.filter(QRegularExpression(QStringLiteral("^%1\\b").arg(option))).size() == 1);
+        QCOMPARE(groups.value(missing).size(), 1);
+        for (const char* word :
+             {"VERSION", "GRANT", "COMPARE", "CHECK_TABLES", "SISTEM", "IZVEDISQL", "REFRESH", "SHOWLOG"})
+            QVERIFY2(groups.value(missing).first().contains(QLatin1String(word)), word);
+        // In Slovenian nothing on these lines is left in English.
+        if (language == QLatin1String("SLO"))
+            QVERIFY(!groups.value(commands).join('\n').contains(QStringLiteral(" the ")));
     }
 
     void compareWindowExitFreesIt()
