@@ -2,6 +2,7 @@
 
 #include "core/common/Kript.h"
 #include "core/common/LoginData.h"
+#include "core/common/Platform.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -147,19 +148,7 @@ QString HeadlessHost::scriptFilePath(const QString& folder, const QString& name)
         return QString();
     const QString fileName = endsWithSql(name) ? name : name + QStringLiteral(".sql");
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QString exact = dir.filePath(fileName);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    QString found;
-    const QStringList entries = dir.entryList(QDir::Files);
-    for (const QString& entry : entries) {
-        if (entry.compare(fileName, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!found.isEmpty())
-            return QString(); // more than one: which one is meant is not for this program to guess
-        found = dir.filePath(entry);
-    }
-    return found;
+    return common::findFileIgnoringCase(dir.filePath(fileName));
 }
 
 HostOutcome HeadlessHost::runScript(const QString& scriptName, const QString& folder)

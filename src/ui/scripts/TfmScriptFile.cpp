@@ -1,6 +1,7 @@
 // The file page of the script window: opening, storing and saving script files.
 
 #include "TfmScript.h"
+#include "core/common/Platform.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -63,8 +64,11 @@ void TfmScript::tbOpenFClick()
     m_btSaveScript->setEnabled(false);
     const QString name = m_edName->text();
     const QString dir = m_edDir->text();
-    bool read =
-        !name.isEmpty() && !dir.isEmpty() && readScriptFile(joinPath(dir, name + QStringLiteral(".sql")));
+    // The batch upper-cases names and folders; the file is found whatever the case of its path.
+    const QString file = name.isEmpty() || dir.isEmpty()
+                             ? QString()
+                             : common::findFileIgnoringCase(joinPath(dir, name + QStringLiteral(".sql")));
+    bool read = !file.isEmpty() && readScriptFile(file);
     // In automatic mode nobody is there to answer a file dialog.
     if (!read && !m_pAuto) {
         const QString chosen =
