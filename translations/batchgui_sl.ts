@@ -143,6 +143,34 @@
             <source>anything else: the password itself</source>
             <translation>karkoli drugega: geslo samo</translation>
         </message>
+            <message>
+            <source>Script directives (script files)</source>
+            <translation>Direktive skript (datoteke skript)</translation>
+        </message>
+        <message>
+            <source>A line beginning with / ends a statement; a line beginning with -- in the first column is dropped</source>
+            <translation>Vrstica, ki se začne z /, zaključi ukaz; vrstica z -- v prvem stolpcu se izpusti</translation>
+        </message>
+        <message>
+            <source>#DECLARE NAME value (or &quot;value&quot;): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
+            <translation>#DECLARE IME vrednost (ali &quot;vrednost&quot;): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
+        </message>
+        <message>
+            <source>#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when the condition runs without error (with REZULTAT: when its first column is not 0)</source>
+            <translation>#IF[n] pogoj #ENDIF ukaz: ukaz in naslednjih n-1 se shranijo samo, če se pogoj izvede brez napake (z REZULTAT: če prvi stolpec ni 0)</translation>
+        </message>
+        <message>
+            <source>#IFNOT[n] condition #ENDIF statement: the same with the condition inverted</source>
+            <translation>#IFNOT[n] pogoj #ENDIF ukaz: enako z obrnjenim pogojem</translation>
+        </message>
+        <message>
+            <source>#PL/SQL#file: the contents of the file run as one statement</source>
+            <translation>#PL/SQL#datoteka: vsebina datoteke se izvede kot en ukaz</translation>
+        </message>
+        <message>
+            <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table's primary key</source>
+            <translation>#ENABLE#[lastnik.]tabela, #DISABLE#[lastnik.]tabela: vklop ali izklop tujih ključev, ki kažejo na primarni ključ tabele</translation>
+        </message>
     </context>
     <context>
         <name>vexa::ui::GuiBatchHost</name>

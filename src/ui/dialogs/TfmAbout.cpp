@@ -120,6 +120,18 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
              {QT_TR_NOOP("Not available in this build"),
               {QT_TR_NOOP("VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: "
                           "reported as not available; the program stays open")}},
+             {QT_TR_NOOP("Script directives (script files)"),
+              {QT_TR_NOOP("A line beginning with / ends a statement; a line beginning with -- in the first "
+                          "column is dropped"),
+               QT_TR_NOOP("#DECLARE NAME value (or \"value\"): a variable; :NAME: in later statements of the "
+                          "file takes its value (at most 20)"),
+               QT_TR_NOOP(
+                   "#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when "
+                   "the condition runs without error (with REZULTAT: when its first column is not 0)"),
+               QT_TR_NOOP("#IFNOT[n] condition #ENDIF statement: the same with the condition inverted"),
+               QT_TR_NOOP("#PL/SQL#file: the contents of the file run as one statement"),
+               QT_TR_NOOP("#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys "
+                          "that reference the table's primary key")}},
              {QT_TR_NOOP("Password of a CONNECT line"),
               {QT_TR_NOOP("1 to 5: the stored password, else the site's password SELECTOR1..5"),
                QT_TR_NOOP("X: the stored password only"),
