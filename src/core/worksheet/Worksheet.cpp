@@ -118,9 +118,7 @@ void bindClassification(db::Statement& st, const Classification& c)
 
 // ---- Running ------------------------------------------------------------------------------------------
 
-namespace {
-
-RunOutcome failed(const db::OraError& e)
+RunOutcome failedOutcome(const db::OraError& e)
 {
     RunOutcome out;
     out.napakaT = true;
@@ -131,15 +129,13 @@ RunOutcome failed(const db::OraError& e)
     return out;
 }
 
-} // namespace
-
 RunOutcome openQuery(db::Query& query)
 {
     try {
         query.open();
         return {};
     } catch (const db::OraError& e) {
-        return failed(e);
+        return failedOutcome(e);
     }
 }
 
@@ -151,7 +147,7 @@ RunOutcome executeStatement(db::Statement& statement)
         out.iRowsProcessed = statement.rowsProcessed();
         return out;
     } catch (const db::OraError& e) {
-        return failed(e);
+        return failedOutcome(e);
     }
 }
 

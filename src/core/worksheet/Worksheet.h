@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace vexa::db {
+class OraError;
 class Session;
 class Statement;
 class Query;
@@ -63,6 +64,8 @@ struct RunOutcome {
     qint64 iRowsProcessed = 0;
     bool cancelled = false; // broken by the user
 };
+// The outcome of a call that failed with `e`.
+RunOutcome failedOutcome(const db::OraError& e);
 // Opens the result query (the grid way). Never throws.
 RunOutcome openQuery(db::Query& query);
 // Executes a non-query statement and reads its processed rows. Never throws.

@@ -67,17 +67,6 @@ db::OraError cancelled()
     return db::OraError(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
 }
 
-worksheet::RunOutcome failure(const db::OraError& e)
-{
-    worksheet::RunOutcome out;
-    out.napakaT = true;
-    out.errorL = e.line();
-    out.errorP = e.position();
-    out.errorMSG = e.message();
-    out.cancelled = e.isCancelled();
-    return out;
-}
-
 // One call on the session, then the hand-over; the thread object deletes itself when it has finished.
 class TWorkSheetThread : public QThread {
 public:
@@ -98,7 +87,7 @@ protected:
             job.session->call([this, &job](db::Backend&) {
                 job.holdsSession = true;
                 if (job.cancelRequested) {
-                    job.outcome = failure(cancelled());
+                    job.outcome = worksheet::failedOutcome(cancelled());
                     return;
                 }
                 prelude(job);
@@ -106,7 +95,7 @@ protected:
                     job.outcome = work(job);
             });
         } catch (const db::OraError& e) {
-            job.outcome = failure(e);
+            job.outcome = worksheet::failedOutcome(e);
         }
         job.holdsSession = false;
         WorkSheetJob::handOver(m_job);
