@@ -90,12 +90,16 @@ QString decodeText(const QByteArray& bytes, TextEncoding* used)
     } else if (bytes.startsWith(kBomUtf16BE)) {
         enc = TextEncoding::Utf16BE;
         text = decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
-    } else if (isValidUtf8(bytes)) {
-        enc = TextEncoding::Utf8;
-        text = decodeWith(QStringConverter::Utf8, bytes);
     } else {
-        enc = TextEncoding::Windows1250;
-        text = decodeWindows1250(bytes);
+        // One pass decides and decodes: large script files are not decoded twice.
+        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = dec.decode(bytes);
+        if (!dec.hasError()) {
+            enc = TextEncoding::Utf8;
+        } else {
+            enc = TextEncoding::Windows1250;
+            text = decodeWindows1250(bytes);
+        }
     }
     if (used)
         *used = enc;
