@@ -1,7 +1,5 @@
 #include "BatchRunner.h"
 
-#include <utility>
-
 #include "core/common/OracleNames.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
@@ -17,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <utility>
 
 namespace vexa::batch {
 
@@ -243,7 +242,6 @@ BatchResult BatchRunner::IzvediCeloSkripto()
             }
             if (!list.lines.isEmpty())
                 m_result.ran = true;
-            m_startupConnectLine = firstConnectLine(list.lines);
             for (int i = 0; i < list.lines.size(); ++i) {
                 const Flow flow = execute(i + 1, list.lines.at(i));
                 if (flow == Flow::StopRun)
@@ -289,8 +287,9 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
     Flow flow = Flow::Next;
 
     if (cmd == QLatin1String("CONNECT")) {
-        // The start-up has logged on with it already.
-        if (line < 3 && line == m_startupConnectLine)
+        // The first two lines belong to the start-up: its logon came from the first CONNECT there, and a
+        // CONNECT on line 1 or 2 is never run again by the list.
+        if (line < 3)
             return Flow::Next;
         flow = connect(c, report);
     } else if (cmd == QLatin1String("OWNER")) {

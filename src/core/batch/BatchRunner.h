@@ -129,7 +129,6 @@ private:
     bool m_stopNotFailure = false; // the report being recorded ends its list on purpose (LASTVERSIONCHECK)
     int m_pass = 0;
     QString m_instance;
-    int m_startupConnectLine = 0;
 };
 
 } // namespace vexa::batch

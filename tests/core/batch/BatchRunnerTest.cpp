@@ -313,8 +313,10 @@ TEST_F(Runner, RestrictedLoginStopWaitsForTheSessionsOrStops)
 
 TEST_F(Runner, ConnectLinesOfTheList)
 {
-    // Line 1 was the start-up's logon; a second CONNECT on line 2 is carried out, as is every later one.
-    BatchResult r = runFile("CONNECT kalm 1 prod\nCONNECT duzezo secret\nOWNER x\nCONNECT \"\" 2\n");
+    // Line 1 was the start-up's logon; a CONNECT on line 2 is never run by the list, one on line 3 and later
+    // is.
+    BatchResult r = runFile("CONNECT kalm 1 prod\nCONNECT duzezo secret\nCONNECT duzezo secret\nOWNER x\n"
+                            "CONNECT \"\" 2\n");
     EXPECT_EQ(host.calls,
               QStringList({"logon DUZEZO@PROD pw=SECRET auto", "logon DUZEZO@PROD pw=BIRSK71 auto"}));
     EXPECT_TRUE(r.ok);
