@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,6 +270,159 @@ TEST(BatchProgram, BrokenSettingsFileStopsTheRun)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("CURR_MIN_TOP")) << r.err.toStdString();
     EXPECT_EQ(r.out, QString());
+}
+
+// Runs SCRIPT, IMPORT and instance passes against a scenario that answers the script table's statements.
+const QString kScriptScenario = QStringLiteral(VEXA_TEST_DATA_DIR "/scenarios/batch_script.json");
+
+// The transcript's calls that matter for a script run, in order: what the loader stored ("insert"), what
+// went to the server ("run") and each status record ("record").
+QStringList scriptEvents(const QString& transcript)
+{
+    QFile file(transcript);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << transcript.toStdString();
+    QStringList events;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        EXPECT_FALSE(o.isEmpty()) << line.toStdString();
+        if (o.value("call").toString() != QLatin1String("execute"))
+            continue;
+        const QString sql = o.value("sql").toString().trimmed();
+        const QJsonObject b = o.value("binds").toObject();
+        if (sql.startsWith("insert into vexa_util.vexa_exs")) {
+            events << QStringLiteral("insert %1 %2 %3")
+                          .arg(b.value("SCRIPT_NAME").toString())
+                          .arg(b.value("SCRIPT_COUNTER").toInt())
+                          .arg(b.value("SCRIPT_CONT").toString());
+        } else if (sql.startsWith("declare")) {
+            events << QStringLiteral("record %1 %2 %3")
+                          .arg(b.value("RID").toString(), b.value("STAT").toString(),
+                               b.value("ERR").isNull() ? "NULL" : b.value("ERR").toString());
+        } else if (!sql.startsWith("alter session")) {
+            events << "run " + sql;
+        }
+    }
+    return events;
+}
+
+TEST(BatchProgram, ScriptStoresAndRunsItsStatementsAndStopsAtTheFirstError)
+{
+    const struct {
+        const char* name;
+        QByteArray script; // written as NAME.sql
+        QString out;       // %1: the script folder as the report shows it
+        int exitCode;
+        QStringList events;
+    } cases[] = {
+        {"UPG_7",
+         "create table t1 (x int)\n/\ncreate index i1 on t1 (x)\n/\ndrop table t0\n/\n",
+         "CONNECT KALM@PROD: OK\nline 2 SCRIPT UPG_7 %1: OK (3 statements run)\n2 commands, 0 failed\n",
+         0,
+         {"insert UPG_7 1 create table t1 (x int)", "insert UPG_7 2 create index i1 on t1 (x)",
+          "insert UPG_7 3 drop table t0", "run create table t1 (x int)", "record AAAEXSAAEAAAAAAAA1 X NULL",
+          "run create index i1 on t1 (x)", "record AAAEXSAAEAAAAAAAA2 X NULL", "run drop table t0",
+          "record AAAEXSAAEAAAAAAAA3 X NULL"}},
+        // The third statement stays 'N': neither sent nor recorded.
+        {"UPG_8",
+         "create table t2 (x int)\n/\ncreate index i2 on t2 (y)\n/\ndrop table t2\n/\n",
+         "CONNECT KALM@PROD: OK\nline 2 SCRIPT UPG_8 %1: FAILED: statement 2 failed: ORA-00904: \"Y\": "
+         "invalid identifier\n2 commands, 1 failed\n",
+         1,
+         {"insert UPG_8 1 create table t2 (x int)", "insert UPG_8 2 create index i2 on t2 (y)",
+          "insert UPG_8 3 drop table t2", "run create table t2 (x int)", "record AAAEXSAAEAAAAAAAB1 X NULL",
+          "run create index i2 on t2 (y)",
+          "record AAAEXSAAEAAAAAAAB2 E ORA-00904: \"Y\": invalid identifier"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder folder;
+        const QString scripts = folder.dir.filePath("scripts");
+        ASSERT_TRUE(QDir().mkpath(scripts));
+        folder.write(QStringLiteral("scripts/%1.sql").arg(c.name), c.script);
+        const QByteArray script = QByteArray(c.name).toLower() + " " + scripts.toUtf8();
+        const QString file = folder.write("cmd.txt", "CONNECT kalm secret prod\nSCRIPT " + script + "\n");
+        const QString transcript = folder.dir.filePath("calls.jsonl");
+        const QStringList replay = {"--replay", kScriptScenario, "--transcript", transcript};
+        const Result r =
+            runBatch(QStringList{"--settings", folder.settings} + replay + QStringList{"@" + file});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), QString(c.out).arg(scripts.toUpper()).toStdString());
+        EXPECT_EQ(scriptEvents(transcript).join(u'\n').toStdString(), c.events.join(u'\n').toStdString());
+    }
+}
+
+TEST(BatchProgram, ImportFailsTheRunWhenTheLoaderExitsWithAnError)
+{
+    const struct {
+        int loaderExit;
+        QString report; // %1: the loader
+        int exitCode;
+    } cases[] = {
+        {3, "FAILED: NAPAČEN LOAD UKAZ: %1 USERID=KALM/*****@PROD FILE=A.DMP", 1},
+        {0, "OK", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaderExit);
+        RunFolder folder;
+        const QString ran = folder.dir.filePath("loader.ran");
+        const QString loader = folder.write(
+            "loader.sh",
+            QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\nexit %2\n").arg(ran).arg(c.loaderExit).toUtf8());
+        ASSERT_TRUE(QFile::setPermissions(loader, QFile::permissions(loader) | QFileDevice::ExeOwner));
+        folder.write("MONITOR.INI", "[PL/SQL]\nCURR_ERR_FILE=" + folder.errorFile.toUtf8() +
+                                        "\nCURR_LOADER=" + loader.toUtf8() + "\n");
+        const QString file = folder.write(
+            "cmd.txt", "CONNECT kalm secret prod\nIMPORT \"userid=kalm/secret@prod file=a.dmp\"\n");
+        const Result r = runBatch({"--settings", folder.settings, "--replay", kScriptScenario, "@" + file});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(
+            r.out.toStdString(),
+            QStringLiteral("CONNECT KALM@PROD: OK\nline 2 IMPORT \"USERID=KALM/*****@PROD FILE=A.DMP\": "
+                           "%1\n2 commands, %2 failed\n")
+                .arg(QString(c.report).replace("%1", loader))
+                .arg(c.exitCode)
+                .toStdString());
+        EXPECT_FALSE(r.out.contains("secret", Qt::CaseInsensitive) ||
+                     r.err.contains("secret", Qt::CaseInsensitive));
+        // It was started, with both arguments, and no shell split them.
+        QFile arguments(ran);
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        EXPECT_EQ(arguments.readAll(), "2\n");
+    }
+}
+
+// The instance file is read beside the program only, so the test runs a copy of it from a folder of its own.
+TEST(BatchProgram, InstanceFileRunsTheListOncePerAlias)
+{
+    RunFolder folder;
+    const QString program = folder.dir.filePath("bin/vexa_sql_batch");
+    ASSERT_TRUE(QDir().mkpath(folder.dir.filePath("bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEXA_BATCH_PROGRAM), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    folder.write("bin/instance.txt", "prod\n\ntest\n");
+    const QString file = folder.write("cmd.txt", "CONNECT kalm secret prod\nOWNER kalm\n");
+    const QString transcript = folder.dir.filePath("calls.jsonl");
+
+    QProcess p;
+    p.start(program, {"--settings", folder.settings, "--replay", kScriptScenario, "--transcript", transcript,
+                      "@" + file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(),
+              "[prod] CONNECT KALM@prod: OK\n[prod] line 2 OWNER KALM: OK\n"
+              "[test] CONNECT KALM@test: OK\n[test] line 2 OWNER KALM: OK\n4 commands, 0 failed\n");
+
+    QFile calls(transcript);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    QStringList logons;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.value("call").toString() == QLatin1String("connect"))
+            logons << o.value("sql").toString();
+    }
+    EXPECT_EQ(logons, QStringList({"KALM@prod", "KALM@test"}));
 }
 
 } // namespace
