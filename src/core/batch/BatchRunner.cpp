@@ -506,4 +506,13 @@ void BatchRunner::record(CommandReport report)
     m_result.commands.push_back(std::move(report));
 }
 
+QString sistemBackupName(const QString& reportName)
+{
+    const QString marker = QStringLiteral("SI");
+    const int at = reportName.indexOf(marker);
+    if (at < 0)
+        return reportName + QStringLiteral("SH");
+    return reportName.left(at) + QStringLiteral("SH") + reportName.mid(at + marker.size(), 20);
+}
+
 } // namespace vexa::batch

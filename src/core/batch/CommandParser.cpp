@@ -126,12 +126,7 @@ QStringList readCommandFile(const QString& path, QString* error)
         return {};
     }
     const QString text = common::decodeText(file.readAll());
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(lineBreak);
-    // The break after the last line does not start another one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return common::splitLines(text);
 }
 
 CommandList buildCommandList(const CommandLineParams& params, ListPurpose purpose)

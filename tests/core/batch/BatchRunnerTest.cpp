@@ -453,6 +453,29 @@ TEST(BuildReportFileName, FolderKindAndOrganisationNumber)
         EXPECT_EQ(buildReportFileName(c.path, c.kind, c.number, "a:\\"), QString(c.name)) << c.path;
 }
 
+TEST(SistemBackupName, FirstSiBecomesShAndTwentyCharactersFollow)
+{
+    const struct {
+        const char* report;
+        const char* backup;
+    } cases[] = {
+        {"a:\\SI1234", "a:\\SH1234"},
+        {"/home/u/prenos/SI77", "/home/u/prenos/SH77"},
+        // The first SI of the whole path counts, here in the folder's name; the report's own SI stays.
+        {"C:\\SISTEM\\SI77", "C:\\SHSTEM\\SI77"},
+        {"/srv/ASIA/SI5", "/srv/ASHA/SI5"},
+        // Only 20 characters are kept after the SI.
+        {"c:\\rep\\SI123456789012345678901234", "c:\\rep\\SH12345678901234567890"},
+        {"D:\\SISTEMI\\POROCILA\\SI1234", "D:\\SHSTEMI\\POROCILA\\SI123"},
+        {"SI", "SH"},
+        // Lower case is no SI; without one the copy still gets a name of its own.
+        {"c:\\si\\x", "c:\\si\\xSH"},
+        {"", "SH"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sistemBackupName(c.report), QString(c.backup)) << c.report;
+}
+
 TEST(RunFiles, SettingsOrDefaults)
 {
     EXPECT_EQ(errorFilePath(" /srv/err.txt "), "/srv/err.txt");
