@@ -2,6 +2,7 @@
 // stored statements on the worker, the automatic mode of the batch, and the texts of both languages.
 
 #include "ExsTable.h"
+#include "RecordingMessenger.h"
 #include "core/db/Session.h"
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
@@ -36,20 +37,7 @@ using vexa::ui::TfmScript;
 
 namespace {
 
-// Keeps what the user would have been told instead of showing boxes.
-class CapturingMessenger : public ui::Messenger {
-public:
-    CapturingMessenger() { install(this); }
-    ~CapturingMessenger() override { install(nullptr); }
-    void error(QWidget*, const QString& text) override { errors << text; }
-    void information(QWidget*, const QString& text) override { infos << text; }
-    bool question(QWidget*, const QString& text) override
-    {
-        questions << text;
-        return false;
-    }
-    QStringList errors, infos, questions;
-};
+using CapturingMessenger = test::RecordingMessenger;
 
 db::ResultSet rollstat(const QString& status)
 {

@@ -1,6 +1,7 @@
 // The worksheet window on the test instance: how the editor text runs, where results and errors go, the
 // break, the transaction buttons, the files, and the window closing under a running statement.
 
+#include "RecordingMessenger.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -34,24 +35,7 @@ using ui::TfmWorkSheet;
 
 namespace {
 
-class TestMessenger : public ui::Messenger {
-public:
-    TestMessenger() { install(this); }
-    ~TestMessenger() override { install(nullptr); }
-    void error(QWidget*, const QString& text) override { errors << text; }
-    void information(QWidget*, const QString& text) override { infos << text; }
-    bool question(QWidget*, const QString& text) override
-    {
-        questions << text;
-        if (answers.empty())
-            return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QStringList errors, infos, questions;
-    std::deque<bool> answers;
-};
+using TestMessenger = test::RecordingMessenger;
 
 db::ResultSet rows(const QStringList& names, const std::vector<std::vector<db::Value>>& values)
 {

@@ -2,6 +2,7 @@
 // writing it on Commit, the large-value viewer, the memo, the copy into the output text, the live form of
 // a query, the history ring and table, and the explain plan with its refusals and errors.
 
+#include "RecordingMessenger.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -35,24 +36,7 @@ using ui::TfmWorkSheet;
 
 namespace {
 
-class TestMessenger : public ui::Messenger {
-public:
-    TestMessenger() { install(this); }
-    ~TestMessenger() override { install(nullptr); }
-    void error(QWidget*, const QString& text) override { errors << text; }
-    void information(QWidget*, const QString& text) override { infos << text; }
-    bool question(QWidget*, const QString& text) override
-    {
-        questions << text;
-        if (answers.empty())
-            return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QStringList errors, infos, questions;
-    std::deque<bool> answers;
-};
+using TestMessenger = test::RecordingMessenger;
 
 struct Col {
     const char* name;
