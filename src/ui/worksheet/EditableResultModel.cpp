@@ -1,10 +1,10 @@
 #include "EditableResultModel.h"
 
 #include "core/db/OraError.h"
+#include "core/worksheet/QueryByExample.h"
 
 #include <QDateTime>
 #include <QFont>
-#include <QRegularExpression>
 
 namespace vexa::ui {
 
@@ -247,16 +247,8 @@ std::optional<db::Value> EditableResultModel::fromEdit(const QVariant& value, in
     if (text.isEmpty())
         return db::Value();
     switch (type) {
-    case db::ColumnType::Number: {
-        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
-        if (!number.match(text).hasMatch())
-            return std::nullopt;
-        QString digits = text.trimmed();
-        digits.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const qint64 i = digits.toLongLong(&ok);
-        return ok ? db::Value::integer(i) : db::Value::decimal(digits);
-    }
+    case db::ColumnType::Number:
+        return worksheet::parseNumberText(text);
     case db::ColumnType::Date: {
         const QDateTime dt = QDateTime::fromString(text.trimmed(), dateFormat());
         if (!dt.isValid())
