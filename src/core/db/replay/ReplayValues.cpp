@@ -209,7 +209,8 @@ bool convertForBind(const Value& v, BindType type, Value* out)
         const std::optional<QString> n = numberOf(v);
         if (!n)
             return false;
-        *out = Value::real(n->toDouble());
+        // An exact decimal stays exact, as the Oracle client binds it as a NUMBER.
+        *out = v.kind() == Value::Kind::Decimal ? v : Value::real(n->toDouble());
         return true;
     }
     case BindType::Date: {

@@ -396,6 +396,22 @@ TEST(ReplayBackend, OutBindsTakeTheirDeclaredTypeAndMistakesAreReported)
     }
 }
 
+TEST(ReplayBackend, ExactDecimalsStayExactInNumberVariables)
+{
+    // The Oracle client binds a decimal as a NUMBER; the test instance must not round it through a double.
+    auto s = std::make_shared<Scenario>();
+    s->expect(QStringLiteral("begin :f := :f; end;"))
+        .setsOut(QStringLiteral("F"), Value::decimal(QStringLiteral("12345678901234567890.5")));
+    auto b = connectedBackend(s);
+    ExecRequest req{QStringLiteral("begin :f := :f; end;"),
+                    {{QStringLiteral("F"), BindType::Float, BindDirection::InOut,
+                      Value::decimal(QStringLiteral("1.25"))}},
+                    false,
+                    100};
+    b->execute(req);
+    EXPECT_EQ(req.binds[0].value, Value::decimal(QStringLiteral("12345678901234567890.5")));
+}
+
 TEST(ReplayBackend, QueriesHandOutRowsInChunks)
 {
     auto s = std::make_shared<Scenario>();
