@@ -98,4 +98,23 @@ NULL, NOT NULL
 Datum brez ure najde cel dan.</translation>
     </message>
 </context>
+<context>
+    <name>vexa::ui::TfmWorkSheet</name>
+    <message>
+        <source>Enter query by example</source>
+        <translation>Vnos pogojev lokalne poizvedbe</translation>
+    </message>
+    <message>
+        <source>Execute query by example</source>
+        <translation>Izvedi lokalno poizvedbo</translation>
+    </message>
+    <message>
+        <source>Query by example: %1</source>
+        <translation>Lokalna poizvedba: %1</translation>
+    </message>
+    <message>
+        <source>Values of this type cannot be searched.</source>
+        <translation>Po vrednostih te vrste ni mogoče iskati.</translation>
+    </message>
+</context>
 </TS>

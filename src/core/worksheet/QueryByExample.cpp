@@ -330,7 +330,9 @@ std::optional<Converted> convert(const Typed& typed, db::ColumnType type, const 
     }
 }
 
-bool searchable(db::ColumnType type)
+} // namespace
+
+bool qbeSearchable(db::ColumnType type)
 {
     switch (type) {
     case db::ColumnType::Text:
@@ -342,6 +344,8 @@ bool searchable(db::ColumnType type)
         return false;
     }
 }
+
+namespace {
 
 // True when the query locks its rows: such a query cannot stand inside another.
 bool locksRows(const QString& sql)
@@ -390,9 +394,10 @@ QbeQuery buildQueryByExample(const QString& baseSql, const QList<db::ColumnInfo>
         const auto fail = [&](const QString& why) {
             QbeQuery refused;
             refused.error = tr("Column %1, criterion %2: %3.").arg(column.name, typed, why);
+            refused.column = int(i);
             return refused;
         };
-        if (!searchable(column.type))
+        if (!qbeSearchable(column.type))
             return fail(tr("values of this type cannot be searched"));
         if (column.name.isEmpty() || column.name.contains(QLatin1Char('"')))
             return fail(tr("the column has no name that a condition could use; give it an alias"));
@@ -472,8 +477,10 @@ QbeQuery buildQueryByExample(const QString& baseSql, const QList<db::ColumnInfo>
         return refused;
     }
     // The query stands on lines of its own, so that a comment on its last line cannot swallow the rest.
-    out.sql = QStringLiteral("select * from (\n%1\n) qbe\nwhere %2")
-                  .arg(baseSql, where.join(QStringLiteral("\n  and ")));
+    QString base = baseSql;
+    while (!base.isEmpty() && base.back().isSpace())
+        base.chop(1);
+    out.sql = QStringLiteral("select * from (\n%1\n) qbe\nwhere %2").arg(base, where.join(QStringLiteral("\n  and ")));
     out.ok = true;
     return out;
 }

@@ -37,6 +37,7 @@ struct QbeBind {
 struct QbeQuery {
     bool ok = false;
     QString error;              // why the criteria cannot be used (nothing is run), naming the column
+    int column = -1;            // the column whose criterion was refused; -1 when none or the whole query
     QString sql;                // the statement to run: the query itself when no column has a criterion
     std::vector<QbeBind> binds; // the values of the conditions, in the order they appear
     QStringList conditions;     // one readable line per column with a criterion, values written out
@@ -49,6 +50,9 @@ struct QbeQuery {
 // date part alone, or as yyyy-MM-dd [HH:mm[:ss]].
 QbeQuery buildQueryByExample(const QString& baseSql, const QList<db::ColumnInfo>& columns,
                              const QStringList& criteria, const QString& dateFormat);
+
+// Whether values of this type can carry a criterion (texts, numbers, dates, ROWIDs; not long or binary ones).
+bool qbeSearchable(db::ColumnType type);
 
 // Declares and sets the query's bind variables on the statement that runs it.
 void bindQueryByExample(db::Statement& statement, const QbeQuery& query);

@@ -287,8 +287,7 @@ void TfmWorkSheet::buildMenus()
     m_mmStatScreen = addAction(m_mmSetup, "mmStatScreen", true);
     m_mmQueryAll = addAction(m_mmSetup, "mmQueryAll", true);
     m_mmQBE = addAction(m_mmSetup, "mmQBE", true);
-    // Query by example needs a filter layer over the result that the grid does not have.
-    m_mmQBE->setEnabled(false);
+    connect(m_mmQBE, &QAction::toggled, this, &TfmWorkSheet::mmQbeToggled);
     m_mmDbmsOutput = addAction(m_mmSetup, "mmDbmsOutput", true);
     m_mmClearOutput = addAction(m_mmSetup, "mmClearOutput", true);
     m_mmClearOutput->setChecked(true);
@@ -371,6 +370,8 @@ void TfmWorkSheet::setLanguageTexts()
     m_mmStatScreen->setText(tr("Statistics Screen ON"));
     m_mmQueryAll->setText(tr("QueryAllRecords"));
     m_mmQBE->setText(tr("QueryByExample"));
+    m_nvEnterQbe->setToolTip(tr("Enter query by example"));
+    m_nvExecuteQbe->setToolTip(tr("Execute query by example"));
     m_mmDbmsOutput->setText(tr("DBMS_Output"));
     m_mmClearOutput->setText(tr("Clear Output ON"));
     m_mmEcho->setText(tr("Echo ON"));

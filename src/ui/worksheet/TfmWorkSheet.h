@@ -5,6 +5,7 @@
 #include "core/shell/Texts.h"
 #include "core/shell/Transactions.h"
 #include "core/worksheet/History.h"
+#include "core/worksheet/QueryByExample.h"
 #include "core/worksheet/Worksheet.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@ class QLineEdit;
 class QMenu;
 class QModelIndex;
 class QPlainTextEdit;
+class QStandardItemModel;
+class QTableView;
 class QStackedWidget;
 class QThread;
 class QTimer;
@@ -167,9 +170,27 @@ public:
     void nvRefreshClick();
     bool editableResult() const;
 
+    // Query by example (Setup menu): criteria typed under the result's columns run the same query again
+    // restricted to the rows that match. Enter-QBE shows the criteria row in place of the grid (again: back to
+    // the grid); Execute-QBE runs the query with the criteria, from the row or from the grid.
+    void mmQbeToggled(bool on);
+    void nvEnterQbeClick();
+    void nvExecuteQbeClick();
+    bool qbeEntering() const;
+    QStringList qbeCriteria() const { return m_qbeCriteria; }
+    QTableView* dbgQbe() const { return m_dbgQbe; }
+    QStandardItemModel* qbeModel() const { return m_qbeModel; }
+    // What restricts the result shown; hidden when the result is the whole query.
+    QLabel* lbQbe() const { return m_lbQbe; }
+
     // Reads a file into the editor (the rules of Open) / writes `text` to `path`; false with a message shown.
     bool loadFile(const QString& path);
     bool saveText(const QString& path, bool outputText);
+
+    // The navigator: four buttons, six with the two of query by example.
+    static constexpr int kNavigatorButtonWidth = 26;
+    static constexpr int kNavigatorWidth = 4 * kNavigatorButtonWidth;
+    static constexpr int kNavigatorQbeWidth = 6 * kNavigatorButtonWidth;
 
     // Milliseconds the close waits for a broken statement to end before leaving its thread behind.
     static constexpr int kCloseWaitMs = 10000;
@@ -203,6 +224,8 @@ private:
     void releaseExecute();
 
     // Running (TfmWorkSheetRun.cpp).
+    // Starts m_class on the session (after the editor text, or a query by example, made it).
+    void startRun();
     void startWorker(bool gridWay);
     void deloKoncano(const std::shared_ptr<WorkSheetJob>& job);
     void completeQuery(const worksheet::RunOutcome& outcome);
@@ -238,6 +261,15 @@ private:
     // Writes the result's pending changes with a commit; false (changes kept, message shown) on failure.
     bool applyResultEdits();
     void revertResultEdits();
+    // Pending changes of the result before a new result replaces it: written or dropped as the user answers;
+    // false when they are still there (nothing may run).
+    bool settlePendingEdits();
+    // Query by example (TfmWorkSheetQbe.cpp).
+    QWidget* buildQbeView(QWidget* parent);
+    void leaveQbeEntry();
+    void readQbeCriteria();
+    void rememberQbeBase();
+    void showQbeState();
     // Changes of the result or an open transaction wait for an answer.
     bool hasOpenWork();
     // Commit (the result's changes first) or rollback; false when the changes could not be written.
@@ -279,6 +311,12 @@ private:
     QToolButton* m_nvDelete = nullptr;
     QToolButton* m_nvEdit = nullptr;
     QToolButton* m_nvRefresh = nullptr;
+    QToolButton* m_nvEnterQbe = nullptr;
+    QToolButton* m_nvExecuteQbe = nullptr;
+    QStackedWidget* m_gridStack = nullptr;
+    QTableView* m_dbgQbe = nullptr;
+    QStandardItemModel* m_qbeModel = nullptr;
+    QLabel* m_lbQbe = nullptr;
     TSqlEditor* m_meWork = nullptr;
     TSqlEditor* m_meOutput = nullptr;
     TSqlEditor* m_meError = nullptr;
@@ -328,6 +366,15 @@ private:
     QAction* m_mmHistory = nullptr;
     QAction* m_mmHelp = nullptr;
     QAction* m_mmExit = nullptr;
+
+    // Query by example: the query the criteria restrict (the last one run from the editor) and its columns,
+    // the criteria, and the restricted query while it runs.
+    worksheet::Classification m_qbeBase;
+    QList<db::ColumnInfo> m_qbeColumns;
+    QStringList m_qbeCriteria;
+    QStringList m_qbeKey; // the query and column names the criteria were typed for
+    std::optional<worksheet::QbeQuery> m_qbeRun;
+    QStringList m_qbeShown; // the conditions of the result shown
 
     // Result page: memo under the grid, bound to one column while shown.
     QPlainTextEdit* m_dbMemo = nullptr;

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -33,7 +34,7 @@ QToolButton* navigatorButton(QWidget* parent, const char* objectName, char16_t m
     b->setObjectName(QLatin1String(objectName));
     b->setText(QString(QChar(mark)));
     b->setAutoRaise(true);
-    b->setMinimumWidth(24);
+    b->setFixedWidth(TfmWorkSheet::kNavigatorButtonWidth);
     return b;
 }
 } // namespace
@@ -46,21 +47,38 @@ QWidget* TfmWorkSheet::buildGridPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
 
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(6);
     m_dbNavigator = new QWidget(page);
     m_dbNavigator->setObjectName(QStringLiteral("dbNavigator"));
     auto* nav = new QHBoxLayout(m_dbNavigator);
-    nav->setContentsMargins(2, 0, 2, 0);
+    nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(0);
     m_nvInsert = navigatorButton(m_dbNavigator, "nvInsert", u'+');
     m_nvDelete = navigatorButton(m_dbNavigator, "nvDelete", u'\u2212');
     m_nvEdit = navigatorButton(m_dbNavigator, "nvEdit", u'\u25B2');
+    m_nvEnterQbe = navigatorButton(m_dbNavigator, "nvEnterQBE", u'?');
+    m_nvEnterQbe->setCheckable(true);
+    m_nvExecuteQbe = navigatorButton(m_dbNavigator, "nvExecuteQBE", u'\u25B6');
     m_nvRefresh = navigatorButton(m_dbNavigator, "nvRefresh", u'\u21BB');
-    for (QToolButton* b : {m_nvInsert, m_nvDelete, m_nvEdit, m_nvRefresh})
+    for (QToolButton* b : {m_nvInsert, m_nvDelete, m_nvEdit, m_nvEnterQbe, m_nvExecuteQbe, m_nvRefresh})
         nav->addWidget(b);
-    nav->addStretch();
-    layout->addWidget(m_dbNavigator);
+    m_nvEnterQbe->hide();
+    m_nvExecuteQbe->hide();
+    m_dbNavigator->setFixedWidth(kNavigatorWidth);
+    top->addWidget(m_dbNavigator, 0, Qt::AlignLeft);
+    m_lbQbe = new QLabel(page);
+    m_lbQbe->setObjectName(QStringLiteral("lbQbe"));
+    // Long conditions are cut at the window's edge rather than widening it; the hint has them whole.
+    m_lbQbe->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lbQbe->hide();
+    top->addWidget(m_lbQbe, 1);
+    layout->addLayout(top);
 
-    m_dbgWork = new TThemedDBGrid(page);
+    m_gridStack = new QStackedWidget(page);
+    m_gridStack->setObjectName(QStringLiteral("gridStack"));
+    m_dbgWork = new TThemedDBGrid(m_gridStack);
     m_dbgWork->setObjectName(QStringLiteral("dbgWork"));
     m_model = new EditableResultModel(this);
     m_model->setObjectName(QStringLiteral("quDynWork"));
@@ -68,7 +86,9 @@ QWidget* TfmWorkSheet::buildGridPage()
     // A double click belongs to the large-value viewer; a cell is edited by typing or by Edit.
     m_dbgWork->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                                QAbstractItemView::SelectedClicked);
-    layout->addWidget(m_dbgWork, 1);
+    m_gridStack->addWidget(m_dbgWork);
+    m_gridStack->addWidget(buildQbeView(m_gridStack));
+    layout->addWidget(m_gridStack, 1);
 
     m_dbMemo = new QPlainTextEdit(page);
     m_dbMemo->setObjectName(QStringLiteral("dbMemo"));
@@ -97,6 +117,8 @@ QWidget* TfmWorkSheet::buildGridPage()
     connect(m_nvDelete, &QToolButton::clicked, this, &TfmWorkSheet::nvDeleteClick);
     connect(m_nvEdit, &QToolButton::clicked, this, &TfmWorkSheet::nvEditClick);
     connect(m_nvRefresh, &QToolButton::clicked, this, &TfmWorkSheet::nvRefreshClick);
+    connect(m_nvEnterQbe, &QToolButton::clicked, this, [this] { nvEnterQbeClick(); });
+    connect(m_nvExecuteQbe, &QToolButton::clicked, this, [this] { nvExecuteQbeClick(); });
     updateNavigator();
     return page;
 }
@@ -119,9 +141,11 @@ void TfmWorkSheet::makeResultEditable()
 
 void TfmWorkSheet::updateNavigator()
 {
-    const bool editable = m_model->isEditable();
+    const bool editable = m_model->isEditable() && !qbeEntering();
     for (QToolButton* b : {m_nvInsert, m_nvDelete, m_nvEdit, m_nvRefresh})
         b->setEnabled(editable);
+    for (QToolButton* b : {m_nvEnterQbe, m_nvExecuteQbe})
+        b->setEnabled(!m_qbeColumns.isEmpty());
     if (!editable)
         m_dbgWork->setRecordState(RecordState::Browse);
 }

@@ -177,19 +177,9 @@ void TfmWorkSheet::execute()
     }
     m_spExe->setToolTip(nizSpExeHintBreak);
     m_pTipkaF9 = false;
-    if (m_model->hasChanges()) {
-        // A new result would drop the changes of this one without a word.
-        bool written = false;
-        try {
-            written = finishOpenWork(m_messenger.question(this, nizComCur));
-        } catch (const db::OraError& e) {
-            m_messenger.error(this, e.message());
-        }
-        refreshTransactionButtons();
-        if (!written && m_model->hasChanges()) {
-            releaseExecute();
-            return;
-        }
+    if (!settlePendingEdits()) {
+        releaseExecute();
+        return;
     }
     if (m_meWork->text().trimmed().isEmpty()) {
         releaseExecute();
@@ -205,11 +195,21 @@ void TfmWorkSheet::execute()
         return;
     }
     m_class = worksheet::classifyStatement(m_prepared.text);
+    if (m_class.gridWay) {
+        // A query from the editor is a new base for query by example.
+        m_qbeRun.reset();
+        m_qbeColumns.clear();
+        leaveQbeEntry();
+    }
+    startRun();
+}
+
+void TfmWorkSheet::startRun()
+{
     m_lSelect = m_class.lSelect;
     m_lUpdate = m_class.lUpdate;
     m_lDelete = m_class.lDelete;
     m_lInsert = m_class.lInsert;
-
     m_before.reset();
     m_lError = true;
     m_breakRequested = false;
@@ -228,6 +228,21 @@ void TfmWorkSheet::execute()
     startWorker(m_class.gridWay);
 }
 
+bool TfmWorkSheet::settlePendingEdits()
+{
+    if (!m_model->hasChanges())
+        return true;
+    // A new result would drop the changes of this one without a word.
+    bool written = false;
+    try {
+        written = finishOpenWork(m_messenger.question(this, nizComCur));
+    } catch (const db::OraError& e) {
+        m_messenger.error(this, e.message());
+    }
+    refreshTransactionButtons();
+    return written || !m_model->hasChanges();
+}
+
 void TfmWorkSheet::startWorker(bool gridWay)
 {
     auto job = std::make_shared<WorkSheetJob>();
@@ -238,8 +253,10 @@ void TfmWorkSheet::startWorker(bool gridWay)
         job->session = std::shared_ptr<db::Session>(std::shared_ptr<db::Session>(), m_currDataBase);
     if (gridWay) {
         job->query = std::make_unique<db::Query>(*m_currDataBase);
-        job->query->setSql(m_class.sql);
+        job->query->setSql(m_qbeRun ? m_qbeRun->sql : m_class.sql);
         worksheet::bindClassification(*job->query, m_class);
+        if (m_qbeRun)
+            worksheet::bindQueryByExample(*job->query, *m_qbeRun);
         job->query->setFetchAll(m_mmQueryAll->isChecked());
     } else {
         job->statement = std::make_unique<db::Statement>(*m_currDataBase);
@@ -348,6 +365,7 @@ void TfmWorkSheet::deloKoncano(const std::shared_ptr<WorkSheetJob>& job)
 void TfmWorkSheet::completeQuery(const worksheet::RunOutcome& outcome)
 {
     m_tiTimer->stop();
+    m_qbeShown.clear();
     if (outcome.napakaT) {
         showError(outcome);
         showPage(Error);
@@ -357,9 +375,15 @@ void TfmWorkSheet::completeQuery(const worksheet::RunOutcome& outcome)
         m_model->setFetchAll(m_mmQueryAll->isChecked());
         m_model->setQuery(m_quDynWork.get());
         makeResultEditable();
+        if (m_qbeRun)
+            m_qbeShown = m_qbeRun->conditions;
+        else
+            rememberQbeBase();
         showPage(Grid);
     }
+    showQbeState();
     afterStatement();
+    m_qbeRun.reset();
     if (!outcome.napakaT)
         AdjustGridColumns(m_dbgWork, 1, 33, [this](const QString& m) { m_messenger.error(this, m); });
     Q_EMIT statementCompleted(outcome.napakaT);
@@ -468,7 +492,9 @@ void TfmWorkSheet::afterStatement()
         if (m_mmStatScreen->isChecked())
             showPage(Statistics);
     }
-    storeHistory();
+    // The history keeps what was typed; a query by example is the editor's query with criteria.
+    if (!m_qbeRun)
+        storeHistory();
     m_meWork->selectAll();
     releaseExecute();
 }

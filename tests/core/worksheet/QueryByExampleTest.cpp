@@ -141,7 +141,7 @@ TEST(QueryByExample, NoCriteriaRunsTheQueryAsItIs)
 
 TEST(QueryByExample, CommentOnTheLastLineCannotSwallowTheConditions)
 {
-    const QString base = "select a from t -- the whole table";
+    const QString base = "select a from t -- the whole table\n\n";
     const QbeQuery q = buildQueryByExample(base, {{"A", db::ColumnType::Text}}, {"x"}, kDateFormat);
     ASSERT_TRUE(q.ok);
     EXPECT_EQ(q.sql, "select * from (\nselect a from t -- the whole table\n) qbe\nwhere qbe.\"A\" = :VEXA_QBE_1");
@@ -179,6 +179,7 @@ TEST(QueryByExample, RefusalsNameTheColumnAndRunNothing)
         const QbeQuery q = buildQueryByExample(kBase, columns(), under(c.column, c.typed), kDateFormat);
         EXPECT_FALSE(q.ok);
         EXPECT_EQ(q.error, c.error);
+        EXPECT_EQ(q.column, c.column);
         EXPECT_TRUE(q.sql.isEmpty());
         EXPECT_TRUE(q.binds.empty());
     }

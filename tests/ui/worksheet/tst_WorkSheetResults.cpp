@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -206,6 +208,11 @@ private Q_SLOTS:
     void saveToHistoryRefusedInTransaction();
     void explainShowsThePlanOrTheError();
     void explainRefusedInTransaction();
+    void queryByExampleMenuShowsItsButtons_data();
+    void queryByExampleMenuShowsItsButtons();
+    void queryByExampleRunsTheQueryWithBoundCriteria();
+    void queryByExampleRefusesABadCriterionAndRunsNothing();
+    void queryByExampleErrorIsShownOnTheTextSent();
     void screenshots();
 };
 
@@ -729,6 +736,194 @@ void TestWorkSheetResults::explainRefusedInTransaction()
 }
 
 // Pictures for a person to look at: VEXA_SCREENSHOT_DIR names the folder.
+namespace {
+
+const QString kPeopleSql = QStringLiteral("select rowid, ime, starost from osebe");
+const QString kPeopleQbe = QStringLiteral("select * from ( select rowid, ime, starost from osebe ) qbe "
+                                          "where qbe.\"IME\" like :VEXA_QBE_1 and qbe.\"STAROST\" >= :VEXA_QBE_2");
+
+// The criterion cell's editor, opened by making the cell current.
+QLineEdit* criterionEditor(TfmWorkSheet& ws, int column)
+{
+    QTableView* view = ws.dbgQbe();
+    view->setCurrentIndex(QModelIndex());
+    view->setCurrentIndex(ws.qbeModel()->index(0, column));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    return editor;
+}
+
+void typeCriterion(TfmWorkSheet& ws, int column, const QString& text)
+{
+    QLineEdit* editor = criterionEditor(ws, column);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+}
+
+} // namespace
+
+void TestWorkSheetResults::queryByExampleMenuShowsItsButtons_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("enterHint");
+    QTest::newRow("English") << "ANG" << "QueryByExample" << "Enter query by example";
+    QTest::newRow("Slovenian") << "SLO" << "Lokalne poizvedbe" << "Vnos pogojev lokalne poizvedbe";
+}
+
+void TestWorkSheetResults::queryByExampleMenuShowsItsButtons()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, menu);
+    QFETCH(QString, enterHint);
+    Fixture f(language);
+    f.open();
+    QAction* qbe = f.ws->action("mmQBE");
+    QCOMPARE(qbe->text(), menu);
+    QCOMPARE(f.button("nvEnterQBE")->toolTip(), enterHint);
+    QVERIFY(qbe->isEnabled() && qbe->isCheckable() && !qbe->isChecked());
+    QVERIFY(f.button("nvEnterQBE")->isHidden() && f.button("nvExecuteQBE")->isHidden());
+    QCOMPARE(f.ws->dbNavigator()->width(), 104);
+    qbe->trigger();
+    QVERIFY(!f.button("nvEnterQBE")->isHidden() && !f.button("nvExecuteQBE")->isHidden());
+    QCOMPARE(f.ws->dbNavigator()->width(), 156);
+    // Nothing to search before a query has run.
+    QVERIFY(!f.button("nvEnterQBE")->isEnabled());
+    qbe->trigger();
+    QVERIFY(f.button("nvEnterQBE")->isHidden());
+    QCOMPARE(f.ws->dbNavigator()->width(), 104);
+}
+
+void TestWorkSheetResults::queryByExampleRunsTheQueryWithBoundCriteria()
+{
+    Fixture f;
+    f.sc->expect(kPeopleSql).returns(people());
+    db::ResultSet bor = people();
+    bor.rows.erase(bor.rows.begin());
+    f.sc->expect(kPeopleQbe)
+        .withBind(QStringLiteral("VEXA_QBE_1"), txt("B%"))
+        .withBind(QStringLiteral("VEXA_QBE_2"), db::Value::integer(40))
+        .returns(bor);
+    f.sc->expectMatch(QStringLiteral("(?i)^update osebe set \"?starost\"?=:v1 where rowid=:rid$"))
+        .withBind(QStringLiteral("v1"), db::Value::integer(42))
+        .withBind(QStringLiteral("rid"), txt("AAAR2"))
+        .processes(1);
+    f.open();
+    f.run(kPeopleSql);
+    f.ws->action("mmQBE")->trigger();
+    QVERIFY(f.button("nvEnterQBE")->isEnabled());
+    f.button("nvEnterQBE")->click();
+    QVERIFY(f.ws->qbeEntering());
+    QVERIFY(f.ws->dbgQbe()->isVisible());
+    QCOMPARE(f.ws->qbeModel()->headerData(2, Qt::Horizontal).toString(), "STAROST");
+    // The ROWID is a value to search too; the navigator's editing waits while criteria are typed.
+    QVERIFY(!f.button("nvInsert")->isEnabled());
+
+    typeCriterion(*f.ws, 1, "B%");
+    QLineEdit* age = criterionEditor(*f.ws, 2);
+    QVERIFY(age);
+    QTest::keyClicks(age, ">= 40");
+    QSignalSpy done(f.ws.data(), &TfmWorkSheet::statementCompleted);
+    // Enter in the criterion runs the query by example.
+    QTest::keyClick(age, Qt::Key_Return);
+    QVERIFY(done.wait(5000));
+    QCOMPARE(done.first().first().toBool(), false);
+    QVERIFY(!f.ws->qbeEntering());
+    QCOMPARE(f.sent().last(), kPeopleQbe);
+    QCOMPARE(f.model()->rowCount(), 1);
+    QCOMPARE(f.model()->displayText(0, 1), "Bor");
+    QVERIFY(f.ws->lbQbe()->isVisible());
+    QCOMPARE(f.ws->lbQbe()->text(), "Query by example: IME like 'B%'; STAROST >= 40");
+    // The editor and its history still hold the query as typed.
+    QCOMPARE(f.ws->meWork()->text(), kPeopleSql);
+    const int written = f.ws->historyRing().iSQLUkazi();
+    QCOMPARE(f.ws->historyRing().slot(written), kPeopleSql);
+
+    // The restricted result is edited and written like the whole one.
+    QVERIFY(f.ws->editableResult());
+    QVERIFY(f.model()->setData(f.model()->index(0, 2), QStringLiteral("42")));
+    f.ws->btCommitClick();
+    QVERIFY(f.sent().last().startsWith("update osebe set", Qt::CaseInsensitive));
+
+    // Back to the criteria: they are kept; emptied, the query runs whole and the description goes.
+    f.button("nvEnterQBE")->click();
+    QCOMPARE(f.ws->qbeModel()->item(0, 1)->text(), "B%");
+    f.ws->qbeModel()->item(0, 1)->setText(QString());
+    f.ws->qbeModel()->item(0, 2)->setText(QString());
+    f.button("nvExecuteQBE")->click();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(f.sent().last(), kPeopleSql);
+    QCOMPARE(f.model()->rowCount(), 2);
+    QVERIFY(f.ws->lbQbe()->isHidden());
+
+    // Escape leaves the criteria without running anything.
+    f.button("nvEnterQBE")->click();
+    const int sentBefore = f.sent().size();
+    QTest::keyClick(f.ws->dbgQbe(), Qt::Key_Escape); // closes the editor
+    QTest::keyClick(f.ws->dbgQbe(), Qt::Key_Escape);
+    QVERIFY(!f.ws->qbeEntering());
+    QCOMPARE(f.sent().size(), sentBefore);
+}
+
+void TestWorkSheetResults::queryByExampleRefusesABadCriterionAndRunsNothing()
+{
+    Fixture f;
+    f.sc->expect(kPeopleSql).returns(people());
+    f.open();
+    f.run(kPeopleSql);
+    f.ws->action("mmQBE")->trigger();
+    f.button("nvEnterQBE")->click();
+    typeCriterion(*f.ws, 2, "forty");
+    const int sentBefore = f.sent().size();
+    f.button("nvExecuteQBE")->click();
+    QCOMPARE(f.messenger.errors, QStringList{"Column STAROST, criterion forty: 'forty' is not a number."});
+    QCOMPARE(f.sent().size(), sentBefore);
+    QVERIFY(!f.ws->isRunning());
+    // The criteria stay open on the one refused.
+    QVERIFY(f.ws->qbeEntering());
+    QCOMPARE(f.ws->dbgQbe()->currentIndex().column(), 2);
+    // The result under them is untouched.
+    QCOMPARE(f.model()->rowCount(), 2);
+
+    // A new query from the editor is a new base: its criteria start empty.
+    f.sc->expect(QStringLiteral("select ime from osebe")).returns(table({{"IME", T}}, {{txt("Ana")}}));
+    f.run(QStringLiteral("select ime from osebe"));
+    QVERIFY(!f.ws->qbeEntering());
+    f.button("nvEnterQBE")->click();
+    QCOMPARE(f.ws->qbeModel()->columnCount(), 1);
+    QCOMPARE(f.ws->qbeModel()->item(0, 0)->text(), QString());
+}
+
+void TestWorkSheetResults::queryByExampleErrorIsShownOnTheTextSent()
+{
+    Fixture f;
+    f.sc->expect(kPeopleSql).returns(people());
+    const QString sent = "select * from (\n" + kPeopleSql + "\n) qbe\nwhere qbe.\"IME\" = :VEXA_QBE_1";
+    f.sc->expect(sent).fails(904, QStringLiteral("ORA-00904: \"QBE\".\"IME\": invalid identifier"),
+                             int(sent.indexOf("qbe.\"IME\"")));
+    f.open();
+    f.run(kPeopleSql);
+    f.ws->action("mmQBE")->trigger();
+    f.button("nvEnterQBE")->click();
+    typeCriterion(*f.ws, 1, "Ana");
+    QSignalSpy done(f.ws.data(), &TfmWorkSheet::statementCompleted);
+    f.button("nvExecuteQBE")->click();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(f.page(), int(TfmWorkSheet::Error));
+    const QStringList shown = f.ws->meError()->lines();
+    QCOMPARE(shown.mid(0, 4), (QStringList{"select * from (", kPeopleSql, ") qbe", "where qbe.\"IME\" = :VEXA_QBE_1"}));
+    QVERIFY2(shown.at(4).startsWith(QStringLiteral("      *")), qPrintable(shown.at(4)));
+    QVERIFY(shown.join('\n').contains("ORA-00904"));
+    QVERIFY(f.ws->lbQbe()->isHidden());
+    // The criteria can be mended and run again.
+    QVERIFY(f.button("nvEnterQBE")->isEnabled());
+}
+
 void TestWorkSheetResults::screenshots()
 {
     const QString dir = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
@@ -751,6 +946,20 @@ void TestWorkSheetResults::screenshots()
     f.ws->btRollback()->click();
     f.ws->action("mmHistory")->trigger();
     QVERIFY(f.ws->grab().save(dir + "/worksheet_history.png"));
+
+    // Query by example: the criteria row, then the restricted result with its description.
+    f.ws->action("mmQBE")->trigger();
+    f.button("nvEnterQBE")->click();
+    typeCriterion(*f.ws, 1, "B%");
+    typeCriterion(*f.ws, 2, ">= 40");
+    QVERIFY(f.ws->grab().save(dir + "/worksheet_qbe_entry.png"));
+    db::ResultSet bor = people();
+    bor.rows.erase(bor.rows.begin());
+    f.sc->expect(kPeopleQbe).returns(bor);
+    QSignalSpy done(f.ws.data(), &TfmWorkSheet::statementCompleted);
+    f.button("nvExecuteQBE")->click();
+    QVERIFY(done.wait(5000));
+    QVERIFY(f.ws->grab().save(dir + "/worksheet_qbe_result.png"));
 }
 
 QTEST_MAIN(TestWorkSheetResults)
