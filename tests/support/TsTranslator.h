@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTranslator>
@@ -54,6 +55,38 @@ public:
 
 private:
     std::map<std::pair<QString, QString>, QString> m_texts;
+};
+
+// The application object of an engine test that checks its texts in both languages: English until
+// slovenian() installs the translation sources, English again after english() or at the end of the test.
+class TextsApp {
+public:
+    TextsApp() : m_app(m_argc, m_argv) {}
+    ~TextsApp() { english(); }
+    TextsApp(const TextsApp&) = delete;
+    TextsApp& operator=(const TextsApp&) = delete;
+
+    bool slovenian()
+    {
+        if (m_sl.isEmpty())
+            m_sl.addProjectTranslations();
+        m_installed = m_app.installTranslator(&m_sl);
+        return m_installed;
+    }
+    void english()
+    {
+        if (m_installed)
+            m_app.removeTranslator(&m_sl);
+        m_installed = false;
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "vexa_core_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_app;
+    TsTranslator m_sl;
+    bool m_installed = false;
 };
 
 } // namespace vexa::test

@@ -418,18 +418,13 @@ TEST_F(Runner, MissingCommandFileAndLogonOnlyForm)
 
 TEST_F(Runner, MessagesInSlovenian)
 {
-    int argc = 1;
-    char name[] = "vexa_core_batch_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    vexa::test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    test::TextsApp texts;
+    ASSERT_TRUE(texts.slovenian());
     runFile("LARGERB yes\nGRANT kalm zdr\n");
     EXPECT_EQ(host.errors,
               QStringList({"LARGERB sprejme ON ali OFF, ne \"YES\"", "GRANT: v tej izdaji ni na voljo"}));
     EXPECT_EQ(noDatabaseMessage(), "Za CONNECT ni podane baze");
-    app.removeTranslator(&sl);
+    texts.english();
 }
 
 // ---- Helpers of the commands -------------------------------------------------------------------------

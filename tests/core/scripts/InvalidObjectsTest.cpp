@@ -378,21 +378,16 @@ TEST(ErrorList, OwnerBoundAndOrderedByNameAndSequence)
 
 TEST(InvalidObjectsTexts, RefusalsInSlovenian)
 {
-    int argc = 1;
-    char name[] = "vexa_core_scripts_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    test::TextsApp texts;
     EXPECT_TRUE(checkOwner("KALM").isEmpty());
     EXPECT_TRUE(checkOwner("A-B").startsWith("Owner \"A-B\""));
 
-    test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    ASSERT_TRUE(texts.slovenian());
     EXPECT_TRUE(checkOwner("A-B").startsWith("Lastnik \"A-B\" ni veljavno Oracle ime"))
         << checkOwner("A-B").toStdString();
     ReplayFixture f;
     f.connect();
     EXPECT_EQ(dropObject(f.session, "KALM", {"T", "TABLE", "VALID"}),
               "\"TABLE\" ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo");
-    app.removeTranslator(&sl);
+    texts.english();
 }

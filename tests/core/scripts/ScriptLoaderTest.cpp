@@ -543,19 +543,14 @@ TEST(EvaluateCondition, RezultatRuleErrorsAndCommit)
 
 TEST(ScriptLoaderTexts, SlovenianMessage)
 {
-    int argc = 1;
-    char name[] = "vexa_core_scripts_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    test::TextsApp texts;
     EXPECT_EQ(nizErrorAdd(), "ERROR ON ADDING SCRIPT   Number:");
-    vexa::test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    ASSERT_TRUE(texts.slovenian());
     EXPECT_EQ(nizErrorAdd(), QString::fromUtf8("NAPAKA PRI DODAJANJU SKRIPTE   Številka:"));
     QStringList lines;
     for (int i = 1; i <= 21; ++i)
         lines << QStringLiteral("#DECLARE V%1 x").arg(i) << "/";
     EXPECT_TRUE(cut(lines).result.message.startsWith(QString::fromUtf8("PREVEČ"))) << "translated";
     EXPECT_TRUE(cut({"#IF x", "/"}).result.message.startsWith("#IF BREZ #ENDIF"));
-    app.removeTranslator(&sl);
+    texts.english();
 }

@@ -599,13 +599,8 @@ TEST(ExecScript, MissingPlsqlFileIsRecordedAsAnErrorInBothModes)
 
 TEST(ScriptRunnerTexts, SlovenianTexts)
 {
-    int argc = 1;
-    char name[] = "vexa_core_scripts_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    test::TextsApp texts;
+    ASSERT_TRUE(texts.slovenian());
 
     {
         PlsqlFile f;
@@ -622,5 +617,5 @@ TEST(ScriptRunnerTexts, SlovenianTexts)
                                             "create table a (x number)\nIzid ukaza ni znan."))
             << lost.message.toStdString();
     }
-    app.removeTranslator(&sl);
+    texts.english();
 }

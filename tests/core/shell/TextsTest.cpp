@@ -44,10 +44,7 @@ const Expected kTexts[] = {
 
 TEST(SharedTexts, EnglishAndSlovenianValues)
 {
-    int argc = 1;
-    char name[] = "vexa_core_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    vexa::test::TextsApp texts;
 
     const SharedTexts english = sharedTexts("ANG");
     for (const Expected& e : kTexts)
@@ -56,9 +53,7 @@ TEST(SharedTexts, EnglishAndSlovenianValues)
     EXPECT_EQ(noAccessRightText("scott"), "Uporabnik scott nima pravice za dostop.");
 
     // The Slovenian texts live in the project's translation file.
-    vexa::test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    ASSERT_TRUE(texts.slovenian());
 
     const SharedTexts slovenian = sharedTexts("SLO");
     for (const Expected& e : kTexts)
@@ -66,5 +61,5 @@ TEST(SharedTexts, EnglishAndSlovenianValues)
     EXPECT_EQ(accessDeniedText(), "NEDOVOLJEN DOSTOP ");
     EXPECT_EQ(noAccessRightText("scott"), "Uporabnik scott nima pravice za dostop.");
     EXPECT_EQ(sharedTexts("slo").nizDone, "") << "only SLO is Slovenian";
-    app.removeTranslator(&sl);
+    texts.english();
 }

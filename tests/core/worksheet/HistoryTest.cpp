@@ -408,18 +408,13 @@ TEST(UpdateHistory, BindsTheTextAndSlotWithoutCommit)
 
 TEST(HistoryTexts, BothLanguages)
 {
-    int argc = 1;
-    char name[] = "vexa_core_worksheet_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    test::TextsApp texts;
     EXPECT_EQ(nizErrHist(), "NO HISTORY TABLE (VEXA_UTIL.VEXA_HIST) DEFINED");
     EXPECT_EQ(nizErrExp(), "FIRST CLOSE CURRENT TRANSACTION!");
     EXPECT_EQ(nizErrOn(), "ERROR ON:");
-    test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    ASSERT_TRUE(texts.slovenian());
     EXPECT_EQ(nizErrHist(), "Tabela za zgodovino ne obstaja (VEXA_UTIL.VEXA_HIST)");
     EXPECT_EQ(nizErrExp(), "Najprej zapri trenutno transakcijo!");
     EXPECT_EQ(nizErrOn(), "Napaka na:");
-    app.removeTranslator(&sl);
+    texts.english();
 }

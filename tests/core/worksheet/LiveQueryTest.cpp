@@ -129,17 +129,12 @@ TEST(ResultAsText, HeaderRuleAndSeparatedRows)
 
 TEST(LiveQueryTexts, RefusalsInSlovenian)
 {
-    int argc = 1;
-    char name[] = "vexa_core_worksheet_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    test::TextsApp texts;
+    ASSERT_TRUE(texts.slovenian());
     EXPECT_EQ(
         postaviLiveQuery("select a from emp,dept").message,
         QString::fromUtf8("Poizvedbe ne morem pretvoriti v LIVE: v seznamu FROM je več kot ena tabela."));
     // The GROUP BY text exists in Slovenian only.
     EXPECT_EQ(postaviLiveQuery("select a from emp GROUP BY a").message, groupByLiveText());
-    app.removeTranslator(&sl);
+    texts.english();
 }

@@ -260,14 +260,9 @@ TEST(QueryByExample, TheConditionsTravelAsBindVariables)
 
 TEST(QueryByExample, RefusalsInSlovenian)
 {
-    int argc = 1;
-    char name[] = "vexa_core_worksheet_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    test::TsTranslator sl;
-    sl.addProjectTranslations();
-    ASSERT_TRUE(app.installTranslator(&sl));
+    test::TextsApp texts;
+    ASSERT_TRUE(texts.slovenian());
     const QbeQuery q = buildQueryByExample(kBase, columns(), under(2, "abc"), kDateFormat);
-    app.removeTranslator(&sl);
+    texts.english();
     EXPECT_EQ(q.error, QString::fromUtf8("Stolpec STAROST, pogoj abc: 'abc' ni število."));
 }
