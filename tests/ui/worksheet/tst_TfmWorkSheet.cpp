@@ -1,7 +1,7 @@
 // The worksheet window on the test instance: how the editor text runs, where results and errors go, the
 // break, the transaction buttons, the files, and the window closing under a running statement.
 
-#include "RecordingMessenger.h"
+#include "WorkSheetFixture.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -35,8 +35,6 @@ using ui::TfmWorkSheet;
 
 namespace {
 
-using TestMessenger = test::RecordingMessenger;
-
 db::ResultSet rows(const QStringList& names, const std::vector<std::vector<db::Value>>& values)
 {
     db::ResultSet rs;
@@ -54,67 +52,22 @@ db::ResultSet sessionIo(qint64 bg, qint64 cg, qint64 pr, qint64 bc, qint64 cc)
                   db::Value::integer(bc), db::Value::integer(cc)}});
 }
 
-// A main session on the test instance and one worksheet on it. Tests add their own rules first (the first
-// matching rule answers), then open() adds what every worksheet asks and creates the window.
-struct Fixture {
-    std::shared_ptr<db::Scenario> sc = std::make_shared<db::Scenario>();
-    db::Session session{std::make_unique<db::ReplayBackend>(sc, QStringLiteral("osOracle")),
-                        QStringLiteral("osOracle")};
-    shell::AppState state;
-    TestMessenger messenger;
-    QPointer<TfmWorkSheet> ws;
-    TfmWorkSheet::Hooks hooks;
-
-    explicit Fixture(const QString& language = QStringLiteral("ANG"))
-    {
-        ui::installLanguage(language);
-        state.currLanguage = language;
-        state.connUser = QStringLiteral("KALM");
-        state.connServer = QStringLiteral("PROD");
-        state.ORACLEVersion = QStringLiteral("19");
-        state.currMacroFile = QStringLiteral("/nonexistent/VEXA_SQL.MCR");
-        session.setLogon(QStringLiteral("KALM"), QStringLiteral("secret"), QStringLiteral("PROD"));
-        session.connect();
-    }
-    ~Fixture()
-    {
-        if (ws) {
-            ws->close();
-            QTRY_VERIFY(ws.isNull());
-        }
-        ui::installLanguage(QStringLiteral("ANG"));
-    }
+struct Fixture : test::WorkSheetFixture {
+    using WorkSheetFixture::WorkSheetFixture;
 
     void open()
     {
-        sc->expect(QStringLiteral("begin dbms_output.enable(200000); end;"));
-        sc->expect(QStringLiteral("select sys_context('USERENV','SID') sid from dual"))
-            .returns(rows({"SID"}, {{db::Value::integer(42)}}));
         sc->expect(QStringLiteral("select * from v$sess_io where sid=:sid"))
             .withBind(QStringLiteral("sid"), db::Value::integer(42))
             .returns(sessionIo(10, 20, 30, 40, 50))
             .then()
             .returns(sessionIo(15, 27, 30, 41, 52));
-        sc->expect(QStringLiteral("select  sysdate cas from dual"))
-            .returns(rows({"CAS"}, {{db::Value::date(QDateTime(QDate(2026, 12, 13), QTime(10, 0)))}}));
-        sc->expectMatch(QStringLiteral("from sys\\.obj\\$ o, sys\\.error\\$ e"))
-            .returns(rows({"OBJECT", "LINE", "POSITION", "TEXT"}, {}));
         // The user has no saved history yet.
         sc->expectMatch(QStringLiteral("^select \\* from vexa_util\\.vexa_hist"))
             .returns(rows({"HIST_ZPST", "HIST_UKAZ", "HIST_USER"}, {}));
-        ws = new TfmWorkSheet(session, state, shell::sharedTexts(state.currLanguage), 1, messenger, hooks);
-        ws->show();
+        openWindow();
     }
 
-    // Runs the editor text with F9 and waits for the completion.
-    void run(const QString& text)
-    {
-        ws->meWork()->setText(text);
-        QSignalSpy done(ws.data(), &TfmWorkSheet::statementCompleted);
-        QTest::keyClick(ws->meWork()->textWidget(), Qt::Key_F9);
-        if (ws->isRunning())
-            QVERIFY(done.wait(5000));
-    }
     void startBlocked(const QString& text)
     {
         ws->meWork()->setText(text);
@@ -123,19 +76,7 @@ struct Fixture {
         QTRY_VERIFY(session.isBusy());
     }
 
-    QStringList statementsRun() const
-    {
-        QStringList out;
-        for (const db::TranscriptEntry& e : sc->transcript()) {
-            if ((e.call == "open" || e.call == "execute") && !e.sql.contains("sess_io") &&
-                !e.sql.contains("sysdate cas") && !e.sql.contains("sys.error$") &&
-                !e.sql.contains("USERENV") && !e.sql.contains("dbms_output.enable") &&
-                !e.sql.contains("vexa_util.vexa_hist"))
-                out << db::collapseWhitespace(e.sql);
-        }
-        return out;
-    }
-    int page() const { return ws->pcWork()->currentIndex(); }
+    QStringList statementsRun() const { return sentBesidesEveryRun(false); }
     QStringList output() const { return ws->meOutput()->lines(); }
     QStringList errorText() const { return ws->meError()->lines(); }
 };

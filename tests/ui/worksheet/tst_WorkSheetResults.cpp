@@ -2,7 +2,7 @@
 // writing it on Commit, the large-value viewer, the memo, the copy into the output text, the live form of
 // a query, the history ring and table, and the explain plan with its refusals and errors.
 
-#include "RecordingMessenger.h"
+#include "WorkSheetFixture.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -37,8 +37,6 @@ using namespace vexa;
 using ui::TfmWorkSheet;
 
 namespace {
-
-using TestMessenger = test::RecordingMessenger;
 
 struct Col {
     const char* name;
@@ -83,42 +81,18 @@ db::ResultSet savedHistory()
     return table({{"HIST_ZPST", N}, {"HIST_UKAZ", T}, {"HIST_USER", T}}, slots);
 }
 
-struct Fixture {
-    std::shared_ptr<db::Scenario> sc = std::make_shared<db::Scenario>();
-    db::Session session{std::make_unique<db::ReplayBackend>(sc, QStringLiteral("osOracle")),
-                        QStringLiteral("osOracle")};
-    shell::AppState state;
-    TestMessenger messenger;
-    QPointer<TfmWorkSheet> ws;
-    TfmWorkSheet::Hooks hooks;
+struct Fixture : test::WorkSheetFixture {
     db::ResultSet history = table({{"HIST_ZPST", N}, {"HIST_UKAZ", T}, {"HIST_USER", T}}, {});
 
-    explicit Fixture(const QString& language = QStringLiteral("ANG"))
-    {
-        ui::installLanguage(language);
-        state.currLanguage = language;
-        state.connUser = QStringLiteral("KALM");
-        state.connServer = QStringLiteral("PROD");
-        state.ORACLEVersion = QStringLiteral("19");
-        state.currMacroFile = QStringLiteral("/nonexistent/VEXA_SQL.MCR");
-        session.setLogon(QStringLiteral("KALM"), QStringLiteral("secret"), QStringLiteral("PROD"));
-        session.connect();
-    }
+    using WorkSheetFixture::WorkSheetFixture;
     ~Fixture()
     {
-        if (ws) {
-            messenger.answers.clear();
-            ws->close();
-            QTRY_VERIFY(ws.isNull());
-        }
-        ui::installLanguage(QStringLiteral("ANG"));
+        // Questions left unanswered by the test are answered No when the window closes.
+        messenger.answers.clear();
     }
 
     void open()
     {
-        sc->expect(QStringLiteral("begin dbms_output.enable(200000); end;"));
-        sc->expect(QStringLiteral("select sys_context('USERENV','SID') sid from dual"))
-            .returns(table({{"SID", N}}, {{db::Value::integer(42)}}));
         sc->expectMatch(QStringLiteral("v\\$sess_io"))
             .returns(table({{"BLOCK_GETS", N},
                             {"CONSISTENT_GETS", N},
@@ -127,40 +101,14 @@ struct Fixture {
                             {"CONSISTENT_CHANGES", N}},
                            {{db::Value::integer(1), db::Value::integer(1), db::Value::integer(1),
                              db::Value::integer(1), db::Value::integer(1)}}));
-        sc->expect(QStringLiteral("select  sysdate cas from dual"))
-            .returns(table({{"CAS", db::ColumnType::Date}},
-                           {{db::Value::date(QDateTime(QDate(2026, 12, 13), QTime(10, 0)))}}));
-        sc->expectMatch(QStringLiteral("from sys\\.obj\\$ o, sys\\.error\\$ e"))
-            .returns(table({{"OBJECT", T}, {"LINE", N}, {"POSITION", N}, {"TEXT", T}}, {}));
         sc->expectMatch(QStringLiteral("^select \\* from vexa_util\\.vexa_hist"))
             .withBind(QStringLiteral("lastnik"), txt("KALM"))
             .returns(history);
-        ws = new TfmWorkSheet(session, state, shell::sharedTexts(state.currLanguage), 1, messenger, hooks);
-        ws->show();
-    }
-
-    void run(const QString& text)
-    {
-        ws->meWork()->setText(text);
-        QSignalSpy done(ws.data(), &TfmWorkSheet::statementCompleted);
-        QTest::keyClick(ws->meWork()->textWidget(), Qt::Key_F9);
-        if (ws->isRunning())
-            QVERIFY(done.wait(5000));
+        openWindow();
     }
 
     // Statements the window sent beyond those every run sends.
-    QStringList sent() const
-    {
-        QStringList out;
-        for (const db::TranscriptEntry& e : sc->transcript()) {
-            if ((e.call == "open" || e.call == "execute") && !e.sql.contains("sess_io") &&
-                !e.sql.contains("sysdate cas") && !e.sql.contains("sys.error$") &&
-                !e.sql.contains("USERENV") && !e.sql.contains("dbms_output.enable") &&
-                !e.sql.startsWith("select * from vexa_util.vexa_hist"))
-                out << db::collapseWhitespace(e.sql);
-        }
-        return out;
-    }
+    QStringList sent() const { return sentBesidesEveryRun(true); }
     QStringList calls() const
     {
         QStringList out;
@@ -169,7 +117,6 @@ struct Fixture {
         return out;
     }
     ui::EditableResultModel* model() const { return ws->editModel(); }
-    int page() const { return ws->pcWork()->currentIndex(); }
     QToolButton* button(const char* name) const { return ws->findChild<QToolButton*>(QLatin1String(name)); }
     QPushButton* push(const char* name) const { return ws->findChild<QPushButton*>(QLatin1String(name)); }
     void doubleClick(int row, int column)
