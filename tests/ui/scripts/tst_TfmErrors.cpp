@@ -1,3 +1,4 @@
+#include "RecordingMessenger.h"
 #include "core/db/Session.h"
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
@@ -33,22 +34,7 @@ namespace {
 const QString kList = QStringLiteral("^select substr\\(object_name,1,40\\) object_name.*");
 const QString kCheck = QStringLiteral("^select object_name from all_objects where owner=:lastnik.*");
 
-class Capture : public ui::Messenger {
-public:
-    void error(QWidget*, const QString& text) override { errors << text; }
-    void information(QWidget*, const QString& text) override { infos << text; }
-    bool question(QWidget*, const QString& text) override
-    {
-        questions << text;
-        if (answers.empty())
-            return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QStringList errors, infos, questions;
-    std::deque<bool> answers;
-};
+using Capture = test::RecordingMessenger;
 
 struct Obj {
     const char* name;
