@@ -255,21 +255,18 @@ const DesContext& desContext()
     return ctx;
 }
 
-bool desKey(const QString& keyText, unsigned char key[8], QString* error)
+// The key's bytes and the cipher; null (with `error` set) when the key is not 8 characters or DES is not
+// available.
+const EVP_CIPHER* desKeyAndCipher(const QString& keyText, unsigned char key[8], QString* error)
 {
     const QString trimmed = keyText.trimmed();
     if (trimmed.size() != 8) {
         if (error)
             *error = QStringLiteral("TADSI encryption key must be 8 chars/bytes!");
-        return false;
+        return nullptr;
     }
     for (int i = 0; i < 8; ++i)
         key[i] = static_cast<unsigned char>(trimmed.at(i).unicode() & 0xFF);
-    return true;
-}
-
-const EVP_CIPHER* desCipher(QString* error)
-{
     const EVP_CIPHER* cipher = desContext().cipher;
     if (!cipher && error)
         *error = tr("The DES cipher is not available: OpenSSL's legacy provider could not be loaded.");
@@ -302,9 +299,7 @@ bool runDes(const EVP_CIPHER* cipher, const unsigned char key[8], const unsigned
 std::optional<QString> TKript::ADEncryptString(const QString& text, const QString& keyText, QString* error)
 {
     unsigned char key[8];
-    if (!desKey(keyText, key, error))
-        return std::nullopt;
-    const EVP_CIPHER* cipher = desCipher(error);
+    const EVP_CIPHER* cipher = desKeyAndCipher(keyText, key, error);
     if (!cipher)
         return std::nullopt;
     // A fresh initial vector per value, kept in front of it: the same user name does not give the same
@@ -325,9 +320,7 @@ std::optional<QString> TKript::ADDecryptString(const QString& text, const QStrin
     if (text.isEmpty())
         return QString();
     unsigned char key[8];
-    if (!desKey(keyText, key, error))
-        return std::nullopt;
-    const EVP_CIPHER* cipher = desCipher(error);
+    const EVP_CIPHER* cipher = desKeyAndCipher(keyText, key, error);
     if (!cipher)
         return std::nullopt;
     const auto decoded =
