@@ -183,10 +183,6 @@ HostOutcome HeadlessHost::runScript(const QString& scriptName, const QString& fo
     }
     const QString text = common::decodeText(file.readAll());
 
-    scripts::LoaderOptions loader;
-    loader.moreInstall = m_state.currMoreInstall;
-    loader.userAsKalm = m_state.currUserAsKalm;
-    loader.userAsDuzezo = m_state.currUserAsDuzezo;
     scripts::StoreOptions store;
     store.scriptName = name;
     try {
@@ -196,9 +192,9 @@ HostOutcome HeadlessHost::runScript(const QString& scriptName, const QString& fo
     }
     store.owner = owner;
     store.scriptDir = dir;
-    // As in the window: "#PL/SQL#" files are rewritten only where the logon found the audit tables.
-    store.auditRewrite = !m_state.p_hostAudit.isEmpty() && m_state.p_hostAudit != QLatin1String("N");
-    const scripts::LoadResult loaded = scripts::loadScript(m_session, splitLines(text), loader, store);
+    store.auditRewrite = scripts::auditRewriteOf(m_state);
+    const scripts::LoadResult loaded =
+        scripts::loadScript(m_session, splitLines(text), scripts::loaderOptionsOf(m_state), store);
     if (!loaded.ok) {
         // What was stored before the failing statement stays, but none of it runs: the script is
         // incomplete, and the operator decides.
@@ -212,13 +208,8 @@ HostOutcome HeadlessHost::runScript(const QString& scriptName, const QString& fo
     filters.scriptName = name;
     filters.ownerMode = shell::isMultiInstallationAlias(QDir::currentPath(), m_state.connServer);
     filters.owner = owner;
-    scripts::RunOptions options;
+    scripts::RunOptions options = scripts::runOptionsOf(m_state, owner, dir);
     options.breakOnError = true;
-    options.moreInstall = m_state.currMoreInstall;
-    options.userAsKalm = m_state.currUserAsKalm;
-    options.userAsDuzezo = m_state.currUserAsDuzezo;
-    options.connUser = owner;
-    options.scriptDir = dir;
     const std::atomic<bool> stop{false};
     const scripts::RunResult result = scripts::runAll(m_session, filters, options, {}, stop);
     try {

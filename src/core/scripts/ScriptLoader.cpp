@@ -4,6 +4,7 @@
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
+#include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 
 #include <QCoreApplication>
@@ -291,6 +292,20 @@ private:
 };
 
 } // namespace
+
+LoaderOptions loaderOptionsOf(const shell::AppState& state)
+{
+    LoaderOptions o;
+    o.moreInstall = state.currMoreInstall;
+    o.userAsKalm = state.currUserAsKalm;
+    o.userAsDuzezo = state.currUserAsDuzezo;
+    return o;
+}
+
+bool auditRewriteOf(const shell::AppState& state)
+{
+    return !state.p_hostAudit.isEmpty() && state.p_hostAudit != QLatin1String("N");
+}
 
 QString nizErrorAdd()
 {

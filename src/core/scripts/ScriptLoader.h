@@ -8,6 +8,10 @@ namespace vexa::db {
 class Session;
 }
 
+namespace vexa::shell {
+struct AppState;
+}
+
 namespace vexa::scripts {
 
 // Cuts the lines of a script file into statements and applies the loader directives (#DECLARE with
@@ -22,6 +26,13 @@ struct LoaderOptions {
     QString userAsKalm;
     QString userAsDuzezo;
 };
+
+// The loader's settings of the logon: the installation mode and its schema names.
+LoaderOptions loaderOptionsOf(const shell::AppState& state);
+
+// Script files named by "#PL/SQL#" are rewritten only where the logon found the audit tables ("L" in this
+// database, "Z" over the link); before any logon the location is unknown and nothing is rewritten.
+bool auditRewriteOf(const shell::AppState& state);
 
 struct CutStatement {
     int counter = 0;   // 1-based number among the stored statements

@@ -5,6 +5,7 @@
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
+#include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 
 #include <QCoreApplication>
@@ -194,6 +195,17 @@ bool record(db::Session& session, const StoredStatement& row, const QString& sta
 }
 
 } // namespace
+
+RunOptions runOptionsOf(const shell::AppState& state, const QString& connUser, const QString& scriptDir)
+{
+    RunOptions o;
+    o.moreInstall = state.currMoreInstall;
+    o.userAsKalm = state.currUserAsKalm;
+    o.userAsDuzezo = state.currUserAsDuzezo;
+    o.connUser = connUser;
+    o.scriptDir = scriptDir;
+    return o;
+}
 
 bool DopustnaNapaka(const QString& statement)
 {

@@ -8,6 +8,10 @@ namespace vexa::db {
 class Session;
 }
 
+namespace vexa::shell {
+struct AppState;
+}
+
 namespace vexa::scripts {
 
 // Runs the statements stored in VEXA_UTIL.VEXA_EXS one at a time and records each outcome (status and
@@ -37,6 +41,10 @@ struct RunOptions {
     QString connUser;  // owner of an "#ENABLE#" / "#DISABLE#" table named without owner
     QString scriptDir; // a relative "#PL/SQL#" file name is resolved against this folder
 };
+
+// The runner's settings of the logon (the installation mode and its schema names) with the given owner and
+// folder; breakOnError and threadMode are left to the caller.
+RunOptions runOptionsOf(const shell::AppState& state, const QString& connUser, const QString& scriptDir);
 
 // One row of the repository as the runner needs it.
 struct StoredStatement {

@@ -92,20 +92,14 @@ void TfmScript::tbOpenFClick()
 
 bool TfmScript::shraniVTabelo()
 {
-    scripts::LoaderOptions loader;
-    loader.moreInstall = m_state.currMoreInstall;
-    loader.userAsKalm = m_state.currUserAsKalm;
-    loader.userAsDuzezo = m_state.currUserAsDuzezo;
     scripts::StoreOptions store;
     store.scriptName = m_edName->text();
     store.dateOwnerColumns = m_pScriptDateOwner;
     store.owner = connectedOwner();
     store.scriptDir = m_edDir->text();
-    // Script files named by "#PL/SQL#" are rewritten only where the logon found the audit tables ("L" in
-    // this database, "Z" over the link); before any logon the location is unknown and nothing is rewritten.
-    store.auditRewrite = !m_state.p_hostAudit.isEmpty() && m_state.p_hostAudit != QLatin1String("N");
-    const scripts::LoadResult r =
-        scripts::loadScript(m_session, m_meFile->toPlainText().split(QLatin1Char('\n')), loader, store);
+    store.auditRewrite = scripts::auditRewriteOf(m_state);
+    const scripts::LoadResult r = scripts::loadScript(
+        m_session, m_meFile->toPlainText().split(QLatin1Char('\n')), scripts::loaderOptionsOf(m_state), store);
     if (!r.ok)
         messenger().error(this, r.message);
     return r.ok;

@@ -27,14 +27,10 @@ namespace vexa::ui {
 
 scripts::RunOptions TfmScript::runOptions() const
 {
-    scripts::RunOptions o;
+    scripts::RunOptions o = scripts::runOptionsOf(
+        m_state, connectedOwner(), m_edDir->text().isEmpty() ? m_state.currentScriptDir : m_edDir->text());
     o.breakOnError = m_cbBreakOnError->isChecked();
     o.threadMode = m_cbThread->isChecked();
-    o.moreInstall = m_state.currMoreInstall;
-    o.userAsKalm = m_state.currUserAsKalm;
-    o.userAsDuzezo = m_state.currUserAsDuzezo;
-    o.connUser = connectedOwner();
-    o.scriptDir = m_edDir->text().isEmpty() ? m_state.currentScriptDir : m_edDir->text();
     return o;
 }
 
