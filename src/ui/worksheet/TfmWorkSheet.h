@@ -269,7 +269,8 @@ private:
     void leaveQbeEntry();
     void readQbeCriteria();
     void rememberQbeBase();
-    void showQbeState();
+    // Describes what restricts the result shown (nothing: the label hides).
+    void showQbeState(const QStringList& conditions);
     // Changes of the result or an open transaction wait for an answer.
     bool hasOpenWork();
     // Commit (the result's changes first) or rollback; false when the changes could not be written.
@@ -374,7 +375,6 @@ private:
     QStringList m_qbeCriteria;
     QStringList m_qbeKey; // the query and column names the criteria were typed for
     std::optional<worksheet::QbeQuery> m_qbeRun;
-    QStringList m_qbeShown; // the conditions of the result shown
 
     // Result page: memo under the grid, bound to one column while shown.
     QPlainTextEdit* m_dbMemo = nullptr;

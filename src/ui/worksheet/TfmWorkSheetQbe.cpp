@@ -63,18 +63,12 @@ void TfmWorkSheet::rememberQbeBase()
     updateNavigator();
 }
 
-void TfmWorkSheet::showQbeState()
+void TfmWorkSheet::showQbeState(const QStringList& conditions)
 {
-    if (m_qbeShown.isEmpty()) {
-        m_lbQbe->clear();
-        m_lbQbe->setToolTip(QString());
-        m_lbQbe->hide();
-        return;
-    }
-    const QString text = tr("Query by example: %1").arg(m_qbeShown.join(QStringLiteral("; ")));
-    m_lbQbe->setText(text);
-    m_lbQbe->setToolTip(m_qbeShown.join(QLatin1Char('\n')));
-    m_lbQbe->show();
+    m_lbQbe->setText(conditions.isEmpty() ? QString()
+                                          : tr("Query by example: %1").arg(conditions.join(QStringLiteral("; "))));
+    m_lbQbe->setToolTip(conditions.join(QLatin1Char('\n')));
+    m_lbQbe->setVisible(!conditions.isEmpty());
 }
 
 void TfmWorkSheet::readQbeCriteria()

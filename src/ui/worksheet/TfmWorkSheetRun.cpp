@@ -365,7 +365,6 @@ void TfmWorkSheet::deloKoncano(const std::shared_ptr<WorkSheetJob>& job)
 void TfmWorkSheet::completeQuery(const worksheet::RunOutcome& outcome)
 {
     m_tiTimer->stop();
-    m_qbeShown.clear();
     if (outcome.napakaT) {
         showError(outcome);
         showPage(Error);
@@ -375,13 +374,11 @@ void TfmWorkSheet::completeQuery(const worksheet::RunOutcome& outcome)
         m_model->setFetchAll(m_mmQueryAll->isChecked());
         m_model->setQuery(m_quDynWork.get());
         makeResultEditable();
-        if (m_qbeRun)
-            m_qbeShown = m_qbeRun->conditions;
-        else
+        if (!m_qbeRun)
             rememberQbeBase();
         showPage(Grid);
     }
-    showQbeState();
+    showQbeState(!outcome.napakaT && m_qbeRun ? m_qbeRun->conditions : QStringList());
     afterStatement();
     m_qbeRun.reset();
     if (!outcome.napakaT)
