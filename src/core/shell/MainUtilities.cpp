@@ -178,6 +178,23 @@ QString largeRBDirection(bool menuChecked)
     return menuChecked ? QStringLiteral("OFFLINE") : QStringLiteral("ONLINE");
 }
 
+bool largeRBOnline(db::Session& session, const QString& segmentName)
+{
+    try {
+        db::Query quLargerb(session);
+        quLargerb.setSql(QStringLiteral("select * from v$rollstat  where usn in\n"
+                                        " (select usn  from v$rollname where name=:largeRB)"));
+        quLargerb.declareVariable(QStringLiteral("largeRB"), db::BindType::Text);
+        quLargerb.setVariable(QStringLiteral("largeRB"), db::Value::text(segmentName));
+        quLargerb.open();
+        return !quLargerb.eof() && quLargerb.fieldIndex(QStringLiteral("STATUS")) >= 0 &&
+               quLargerb.field(QStringLiteral("STATUS")).toString() == QLatin1String("ONLINE");
+    } catch (const db::OraError&) {
+        // Without access to v$rollstat the segment cannot be seen: shown as off.
+        return false;
+    }
+}
+
 LargeRBResult switchLargeRB(db::Session& session, const QString& segmentName, bool menuChecked,
                             const QString& nizErrorRB)
 {

@@ -74,6 +74,8 @@ struct LargeRBResult {
 };
 LargeRBResult switchLargeRB(db::Session& session, const QString& segmentName, bool menuChecked,
                             const QString& nizErrorRB);
+// Whether the large rollback segment is online (v$rollstat); false when it cannot be seen.
+bool largeRBOnline(db::Session& session, const QString& segmentName);
 
 // Sets NLS_DATE_FORMAT on `target`. A format holding a double quote is refused without asking the server.
 // A transaction that the statement opened on `main` is rolled back. The message is "Wrong DATE FORMAT".

@@ -430,20 +430,7 @@ void TfmScript::connectControls()
 
 void TfmScript::readLargeRBState()
 {
-    bool online = false;
-    try {
-        db::Query quLargerb(m_session);
-        quLargerb.setSql(QStringLiteral("select * from v$rollstat  where usn in\n"
-                                        " (select usn  from v$rollname where name=:largeRB)"));
-        quLargerb.declareVariable(QStringLiteral("largeRB"), db::BindType::Text);
-        quLargerb.setVariable(QStringLiteral("largeRB"), db::Value::text(m_state.currLargeRBName));
-        quLargerb.open();
-        online = !quLargerb.eof() && quLargerb.fieldIndex(QStringLiteral("STATUS")) >= 0 &&
-                 quLargerb.field(QStringLiteral("STATUS")).toString() == QLatin1String("ONLINE");
-    } catch (const db::OraError&) {
-        // Without access to v$rollstat the segment cannot be seen: shown as off.
-        online = false;
-    }
+    const bool online = shell::largeRBOnline(m_session, m_state.currLargeRBName);
     m_lbLargeRBState->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
 }
 
