@@ -4,6 +4,8 @@
 #include "oracle/OracleClient.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace vexa::app {
 
@@ -79,12 +81,48 @@ void DatabaseOptions::addTo(CommandLine& line)
     line.addValue(QStringLiteral("--replay"), &replayFile);
     line.addValue(QStringLiteral("--transcript"), &transcriptFile);
     line.addValue(QStringLiteral("--record"), &recordFile);
+    line.addFlag(QStringLiteral("--demo"), &demo);
+}
+
+QString findDemoScenario(const QString& programDir, QStringList* lookedAt)
+{
+    const QDir dir(programDir);
+    const QStringList candidates{dir.filePath(QStringLiteral("demo/demo.json")),
+                                 dir.filePath(QStringLiteral("../share/vexa_sql/demo/demo.json"))};
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(candidate);
+    }
+    if (lookedAt) {
+        for (const QString& candidate : candidates)
+            *lookedAt << QDir::cleanPath(candidate);
+    }
+    return QString();
 }
 
 bool DatabaseOptions::apply(QString* error) const
 {
     oracle::registerOracleClient();
-    return db::BackendProvider::configure({replayFile, transcriptFile, recordFile}, error);
+    db::BackendProvider::Options options;
+    options.replayFile = replayFile;
+    options.transcriptFile = transcriptFile;
+    options.recordFile = recordFile;
+    if (!demo)
+        return db::BackendProvider::configure(options, error);
+    if (!replayFile.isEmpty()) {
+        *error = tr("--demo and --replay cannot be used together: the demo is a scenario of its own");
+        return false;
+    }
+    QStringList lookedAt;
+    const QString scenario = findDemoScenario(QCoreApplication::applicationDirPath(), &lookedAt);
+    if (scenario.isEmpty()) {
+        *error =
+            tr("the demo instance is not installed: looked for %1").arg(lookedAt.join(QStringLiteral(", ")));
+        return false;
+    }
+    options.replayFile = scenario;
+    options.demo = true;
+    return db::BackendProvider::configure(options, error);
 }
 
 } // namespace vexa::app

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace vexa::app {
@@ -43,9 +42,14 @@ struct DatabaseOptions {
     QString replayFile;
     QString transcriptFile;
     QString recordFile;
+    bool demo = false; // the bundled demo instance instead of --replay
     void addTo(CommandLine& line);
     // Registers the Oracle client and configures the backend provider; false with a message on failure.
     bool apply(QString* error) const;
 };
+
+// The bundled demo scenario: beside the program (build tree, or an installation into one folder), or in
+// ../share/vexa_sql/demo of an installation by prefix. Empty when neither holds it; `lookedAt` lists where.
+QString findDemoScenario(const QString& programDir, QStringList* lookedAt = nullptr);
 
 } // namespace vexa::app

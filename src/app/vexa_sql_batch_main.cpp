@@ -8,8 +8,10 @@
 #include "core/batch/HeadlessHost.h"
 #include "core/batch/SingleStatement.h"
 #include "core/common/Platform.h"
+#include "core/db/BackendProvider.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
+#include "oracle/OracleClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +58,10 @@ QString usage()
               "  --transcript FILE   write every database call as a JSON line (passwords hidden)\n"
               "  --record FILE       write the session as a scenario file that --replay can run\n"
               "                      (passwords hidden)\n"
+              "  --demo              answer from the bundled demo instance (logon KALM/demo@DEMO,\n"
+              "                      used when --connect is not given)\n"
+              "  --find-client       show the Oracle client library a logon would load, or why none\n"
+              "                      can be loaded (exit code 1)\n"
               "  --help              show this help\n"
               "  --version           show the version\n"
               "  --                  end of the options (a parameter may then begin with --)\n"
@@ -187,6 +193,7 @@ int main(int argc, char* argv[])
 
     bool help = false;
     bool version = false;
+    bool findClient = false;
     QString connect;
     QString sql;
     QString settingsFile;
@@ -196,6 +203,7 @@ int main(int argc, char* argv[])
     vexa::app::CommandLine line;
     line.addFlag(QStringLiteral("--help"), &help);
     line.addFlag(QStringLiteral("--version"), &version);
+    line.addFlag(QStringLiteral("--find-client"), &findClient);
     line.addValue(QStringLiteral("--connect"), &connect);
     line.addValue(QStringLiteral("--execute"), &sql);
     line.addValue(QStringLiteral("--settings"), &settingsFile);
@@ -216,6 +224,16 @@ int main(int argc, char* argv[])
     }
     if (version) {
         out << "vexa_sql_batch " VEXA_VERSION_STRING "\n";
+        return 0;
+    }
+    if (findClient) {
+        // tools/run.sh asks this before it starts the window program on a real database.
+        const QString client = vexa::oracle::loadOracleClient(&error);
+        if (client.isEmpty()) {
+            err << error << '\n';
+            return 1;
+        }
+        out << client << '\n';
         return 0;
     }
     if (const QString misplaced = misplacedOption(arguments, params); !misplaced.isEmpty()) {
@@ -261,6 +279,9 @@ int main(int argc, char* argv[])
             return vexa::batch::ExitUsage;
         }
         session.setLogon(logon.user, logon.password, logon.database, logon.mode);
+    } else if (database.demo) {
+        const vexa::db::BackendProvider::DemoLogon demo;
+        session.setLogon(demo.user, demo.password, demo.database);
     }
 
     const int rc = vexa::batch::runSingleStatement(session, sql, out, err);

@@ -21,7 +21,7 @@ QString tr(const char* text)
 
 QString usage()
 {
-    return tr("Usage: vexa_sql [--replay SCENARIO.json] [--transcript TRANSCRIPT.jsonl]\n"
+    return tr("Usage: vexa_sql [--demo | --replay SCENARIO.json] [--transcript TRANSCRIPT.jsonl]\n"
               "               [--record SCENARIO.json] [BATCH PARAMETERS]\n"
               "\n"
               "Batch parameters (after the options):\n"
@@ -33,6 +33,7 @@ QString usage()
               "\n"
               "Options:\n"
               "  --replay FILE       answer from a scenario file instead of an Oracle database\n"
+              "  --demo              answer from the bundled demo instance (logon KALM/demo@DEMO)\n"
               "  --transcript FILE   write every database call as a JSON line (passwords hidden)\n"
               "  --record FILE       write the sessions as a scenario file that --replay can run\n"
               "                      (passwords hidden)\n"

@@ -21,4 +21,10 @@ QString oracleClientDirectory()
     return OciLibrary::configuredFolder();
 }
 
+QString loadOracleClient(QString* error)
+{
+    const std::shared_ptr<OciLibrary> client = OciLibrary::shared(error);
+    return client ? client->file() : QString();
+}
+
 } // namespace vexa::oracle

@@ -14,4 +14,8 @@ void registerOracleClient();
 void setOracleClientDirectory(const QString& folder);
 QString oracleClientDirectory();
 
+// Loads the client as the first logon would. Its file on success; empty with the loader's message (what was
+// looked for, and where) in `error` otherwise.
+QString loadOracleClient(QString* error);
+
 } // namespace vexa::oracle

@@ -5,6 +5,7 @@
 #include "replay/ReplayBackend.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMutex>
 
 namespace vexa::db {
@@ -16,6 +17,8 @@ struct ProviderState {
     std::shared_ptr<Scenario> scenario;
     std::shared_ptr<TranscriptWriter> transcript;
     std::shared_ptr<ScenarioRecorder> recorder;
+    bool demo = false;
+    QString demoFolder;
 };
 
 ProviderState& state()
@@ -76,6 +79,8 @@ bool BackendProvider::configure(const Options& options, QString* error)
     s.scenario = std::move(scenario);
     s.transcript = std::move(transcript);
     s.recorder = std::move(recorder);
+    s.demo = options.demo && s.scenario != nullptr;
+    s.demoFolder = s.demo ? QFileInfo(options.replayFile).absolutePath() : QString();
     return true;
 }
 
@@ -86,6 +91,8 @@ void BackendProvider::reset()
     s.scenario.reset();
     s.transcript.reset();
     s.recorder.reset();
+    s.demo = false;
+    s.demoFolder.clear();
     s.clientFactory = nullptr;
 }
 
@@ -101,6 +108,20 @@ bool BackendProvider::isReplay()
     ProviderState& s = state();
     QMutexLocker lock(&s.mutex);
     return s.scenario != nullptr;
+}
+
+bool BackendProvider::isDemo()
+{
+    ProviderState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.demo;
+}
+
+QString BackendProvider::demoFolder()
+{
+    ProviderState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.demoFolder;
 }
 
 std::unique_ptr<Backend> BackendProvider::create(const QString& sessionName)

@@ -17,6 +17,13 @@ public:
         QString replayFile;     // empty: the Oracle client
         QString transcriptFile; // empty: no transcript
         QString recordFile;     // empty: nothing recorded
+        bool demo = false;      // the scenario file is the bundled demo instance
+    };
+    // The logon the demo instance accepts, offered to its visitors; it opens nothing real.
+    struct DemoLogon {
+        QString user = QStringLiteral("KALM");
+        QString password = QStringLiteral("demo");
+        QString database = QStringLiteral("DEMO");
     };
     using Factory = std::function<std::unique_ptr<Backend>()>;
 
@@ -29,6 +36,8 @@ public:
     static void setClientFactory(Factory factory);
 
     static bool isReplay();
+    static bool isDemo();
+    static QString demoFolder(); // the folder of the demo scenario and its scripts; empty without the demo
     static std::unique_ptr<Backend> create(const QString& sessionName = QString());
 };
 

@@ -152,6 +152,7 @@ void TfmConnect::FormActivate()
     m_edUser->setText(defaults.user);
     m_edPassword->setText(defaults.password);
     fillDatabases();
+    fillDemoLogon();
     if (!m_edUser->text().isEmpty())
         m_edPassword->setFocus();
     else
@@ -172,6 +173,25 @@ void TfmConnect::fillDatabases()
     // A replay user may name a database the client does not list; an unknown saved one stays unselected.
     if (index < 0 && m_cbDatabases->isEditable())
         m_cbDatabases->setEditText(QString());
+}
+
+void TfmConnect::fillDemoLogon()
+{
+    // A visitor of the demo should reach the program with one click; what a site saved still comes first.
+    if (!db::BackendProvider::isDemo())
+        return;
+    const db::BackendProvider::DemoLogon demo;
+    if (m_edUser->text().isEmpty()) {
+        m_edUser->setText(demo.user);
+        if (m_edPassword->text().isEmpty())
+            m_edPassword->setText(demo.password);
+    }
+    if (m_cbDatabases->currentText().trimmed().isEmpty()) {
+        if (m_cbDatabases->isEditable())
+            m_cbDatabases->setEditText(demo.database);
+        else
+            m_cbDatabases->setCurrentIndex(m_cbDatabases->findText(demo.database, Qt::MatchFixedString));
+    }
 }
 
 bool TfmConnect::endOpenTransaction()

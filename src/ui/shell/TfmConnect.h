@@ -67,6 +67,7 @@ protected:
 private:
     void FormActivate();
     void fillDatabases();
+    void fillDemoLogon();
     void applyCaptions();
     bool endOpenTransaction();
 

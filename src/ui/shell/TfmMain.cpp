@@ -147,6 +147,9 @@ void TfmMain::FormCreate(const QStringList& arguments)
         return;
     }
     // CURR_SHRANI "HEU0" reads the stored passwords here, once the password store exists.
+    // The demo's upgrade script lies beside its scenario: the script window opens it by name.
+    if (db::BackendProvider::isDemo() && m_state.currentScriptDir.isEmpty())
+        m_state.currentScriptDir = db::BackendProvider::demoFolder();
 
     // 3. The command line: the command list, its options (LANGUAGE among them, before the texts are set)
     // and the first logon that its first CONNECT line asks for.
@@ -197,6 +200,8 @@ void TfmMain::setMainCaption(const QString& caption)
 QString TfmMain::replayMark() const
 {
     // A user must never mistake scripted answers for a real database.
+    if (db::BackendProvider::isDemo())
+        return QStringLiteral(" - DEMO");
     return db::BackendProvider::isReplay() || m_osOracle->backendKind() == QLatin1String("replay")
                ? QStringLiteral(" - REPLAY")
                : QString();

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWaitCondition>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,17 +24,18 @@ struct ResultSet {
 
 // What one call returns on the test instance. Fields combine: a response may process rows and print output.
 struct ReplayResponse {
-    std::optional<ResultSet> result;              // rows for a query
+    std::optional<ResultSet> result; // rows for a query
     qint64 rowsProcessed = 0;
-    std::optional<OraError> error;                // located from `errorOffset` against the statement
+    std::optional<OraError> error; // located from `errorOffset` against the statement
     int errorOffset = -1;
-    QStringList output;                           // DBMS_OUTPUT lines the call produces
-    bool block = false;                           // wait until breakExecution(), then fail with ORA-01013
-    bool lostSession = false;                     // fail with ORA-03113; every later call fails too
-    std::map<QString, Value> out;                 // out-binds by name (upper case, no colon)
-    std::map<QString, ResultSet> cursors;         // out-binds of type Cursor
-    std::optional<OraWarning> warning;            // success with info
-    std::optional<bool> transaction;              // overrides the built-in transaction rule when set
+    QStringList output;                   // DBMS_OUTPUT lines the call produces
+    bool block = false;                   // wait until breakExecution(), then fail with ORA-01013
+    bool lostSession = false;             // fail with ORA-03113; every later call fails too
+    std::map<QString, Value> out;         // out-binds by name (upper case, no colon)
+    std::map<QString, ResultSet> cursors; // out-binds of type Cursor
+    std::optional<OraWarning> warning;    // success with info
+    std::optional<bool> transaction;      // overrides the built-in transaction rule when set
+    std::map<QString, QString> setState;  // scenario state variables this response changes
 };
 
 // A call as a rule's handler sees it.
@@ -72,6 +72,10 @@ public:
     ReplayRule& respond(const ReplayResponse& response); // appends a whole response
     ReplayRule& then();
     ReplayRule& handle(std::function<ReplayResponse(const ReplayCall&)> handler);
+    // The rule answers only while the scenario's state variable `name` holds `value` (unset is "").
+    ReplayRule& when(const QString& name, const QString& value);
+    ReplayRule& sets(const QString& name, const QString& value);
+    bool holdsIn(const std::map<QString, QString>& state) const;
 
     // Rule matching, for the backend.
     bool matches(const ReplayCall& call) const;
@@ -86,11 +90,12 @@ private:
     ReplayResponse& current();
 
     Match m_match;
-    QString m_text;        // collapsed exact text, or the pattern
+    QString m_text; // collapsed exact text, or the pattern
     QRegularExpression m_re;
     std::vector<std::pair<QString, Value>> m_binds;
     std::vector<ReplayResponse> m_responses;
     std::function<ReplayResponse(const ReplayCall&)> m_handler;
+    std::vector<std::pair<QString, QString>> m_when;
     int m_uses = 0;
 };
 
@@ -116,7 +121,11 @@ public:
     ReplayRule& expect(const QString& sql);          // exact text
     ReplayRule& expectMatch(const QString& pattern); // regular expression
     void expectConnect(const ReplayConnectRule& rule);
-    void setServerVersion(const QString& banner);    // default: "Oracle Database 19c Enterprise Edition ..."
+    void setServerVersion(const QString& banner); // default: "Oracle Database 19c Enterprise Edition ..."
+    // What the instance can answer, in words a visitor understands. When set, a statement that fits no
+    // rule fails with a message listing these instead of naming the nearest rule.
+    void setAnswers(const QStringList& answers);
+    QString stateValue(const QString& name) const; // "" when unset
 
     // Every call so far, in order.
     std::vector<TranscriptEntry> transcript() const;
@@ -138,12 +147,16 @@ public:
     QString serverVersion() const;
 
 private:
+    QString answersFailure(const QString& statement) const; // with m_mutex held
+
     mutable QMutex m_mutex;
     std::vector<std::unique_ptr<ReplayRule>> m_rules;
     std::vector<ReplayConnectRule> m_connectRules;
     std::vector<TranscriptEntry> m_transcript;
     QStringList m_unmatched;
     QString m_banner;
+    QStringList m_answers;
+    std::map<QString, QString> m_state;
 };
 
 // Text after collapsing runs of whitespace to one blank and trimming; what exact rules compare.

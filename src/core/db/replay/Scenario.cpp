@@ -37,6 +37,7 @@
 #include "ReplayBackend.h"
 #include "ReplayValues.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,7 +103,8 @@ int editDistance(const QString& a, const QString& b)
 bool isDefault(const ReplayResponse& r)
 {
     return !r.result && r.rowsProcessed == 0 && !r.error && r.output.isEmpty() && !r.block &&
-           !r.lostSession && r.out.empty() && r.cursors.empty() && !r.warning && !r.transaction;
+           !r.lostSession && r.out.empty() && r.cursors.empty() && !r.warning && !r.transaction &&
+           r.setState.empty();
 }
 
 // ---- loading ----
@@ -331,12 +333,26 @@ ResultSet resultSetAt(const QJsonObject& o, const QString& where)
     return rs;
 }
 
+// {"NAME": "value"} of "when" and "set": names and values are plain strings.
+std::vector<std::pair<QString, QString>> stateValuesAt(const QJsonValue& v, const QString& where)
+{
+    std::vector<std::pair<QString, QString>> values;
+    const QJsonObject o = objectAt(v, where);
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString at = where + QLatin1Char('.') + it.key();
+        if (it.key().trimmed().isEmpty())
+            refuse(at, QStringLiteral("a state variable needs a name"));
+        values.emplace_back(it.key(), stringAt(it.value(), at));
+    }
+    return values;
+}
+
 ReplayResponse responseAt(const QJsonValue& v, const QString& where)
 {
     const QJsonObject o = objectAt(v, where);
     onlyKeys(o, where,
              {"columns", "rows", "rowsProcessed", "error", "warning", "output", "out", "cursors",
-              "transaction", "block", "lostSession"});
+              "transaction", "block", "lostSession", "set"});
     auto present = [&](const char* key) {
         const QJsonValue x = o.value(QLatin1String(key));
         return !x.isUndefined() && !x.isNull();
@@ -389,6 +405,10 @@ ReplayResponse responseAt(const QJsonValue& v, const QString& where)
         r.block = boolAt(o.value(QLatin1String("block")), path(where, "block"));
     if (present("lostSession"))
         r.lostSession = boolAt(o.value(QLatin1String("lostSession")), path(where, "lostSession"));
+    if (present("set")) {
+        for (const auto& [name, value] : stateValuesAt(o.value(QLatin1String("set")), path(where, "set")))
+            r.setState[name] = value;
+    }
     return r;
 }
 
@@ -412,7 +432,7 @@ ReplayConnectRule connectRuleAt(const QJsonObject& o, const QString& where)
 
 void statementRuleAt(Scenario& scenario, const QJsonObject& o, const QString& where)
 {
-    onlyKeys(o, where, {"sql", "match", "binds", "responses"});
+    onlyKeys(o, where, {"sql", "match", "binds", "when", "responses"});
     const bool exact = o.contains(QLatin1String("sql"));
     if (exact == o.contains(QLatin1String("match")))
         refuse(where, QStringLiteral("a rule has either \"sql\" or \"match\" (or is a \"connect\" rule)"));
@@ -439,6 +459,11 @@ void statementRuleAt(Scenario& scenario, const QJsonObject& o, const QString& wh
                 refuse(bat, QStringLiteral("a bind needs a name"));
             rule.withBind(it.key(), scalarAt(it.value(), bat));
         }
+    }
+    const QJsonValue when = o.value(QLatin1String("when"));
+    if (!when.isUndefined() && !when.isNull()) {
+        for (const auto& [name, value] : stateValuesAt(when, path(where, "when")))
+            rule.when(name, value);
     }
     const QJsonValue responses = o.value(QLatin1String("responses"));
     if (responses.isUndefined() || responses.isNull())
@@ -569,6 +594,28 @@ ReplayRule& ReplayRule::respond(const ReplayResponse& response)
     return *this;
 }
 
+ReplayRule& ReplayRule::when(const QString& name, const QString& value)
+{
+    m_when.emplace_back(name, value);
+    return *this;
+}
+
+ReplayRule& ReplayRule::sets(const QString& name, const QString& value)
+{
+    current().setState[name] = value;
+    return *this;
+}
+
+bool ReplayRule::holdsIn(const std::map<QString, QString>& state) const
+{
+    for (const auto& [name, want] : m_when) {
+        const auto it = state.find(name);
+        if ((it == state.end() ? QString() : it->second) != want)
+            return false;
+    }
+    return true;
+}
+
 ReplayRule& ReplayRule::then()
 {
     current();
@@ -635,6 +682,12 @@ QString ReplayRule::describe() const
             binds << describeBind(name, value);
         d += QStringLiteral(" binds: ") + binds.join(QStringLiteral(", "));
     }
+    if (!m_when.empty()) {
+        QStringList when;
+        for (const auto& [name, value] : m_when)
+            when << name + QStringLiteral("=\"") + value + QLatin1Char('"');
+        d += QStringLiteral(" when: ") + when.join(QStringLiteral(", "));
+    }
     if (m_handler)
         d += QStringLiteral(" (handler)");
     return d;
@@ -671,7 +724,14 @@ std::shared_ptr<Scenario> Scenario::fromJson(const QByteArray& json, QString* er
         if (!doc.isObject())
             refuse(QStringLiteral("scenario"), QStringLiteral("expected an object with a \"rules\" array"));
         const QJsonObject root = doc.object();
-        onlyKeys(root, QStringLiteral("scenario"), {"rules", "serverVersion"});
+        onlyKeys(root, QStringLiteral("scenario"), {"rules", "serverVersion", "answers"});
+        if (root.contains(QLatin1String("answers"))) {
+            const QJsonArray list = arrayAt(root.value(QLatin1String("answers")), QStringLiteral("answers"));
+            QStringList answers;
+            for (qsizetype i = 0; i < list.size(); ++i)
+                answers << stringAt(list.at(i), path(QStringLiteral("answers"), i));
+            scenario->setAnswers(answers);
+        }
         if (root.contains(QLatin1String("serverVersion")))
             scenario->setServerVersion(
                 stringAt(root.value(QLatin1String("serverVersion")), QStringLiteral("serverVersion")));
@@ -792,11 +852,18 @@ Scenario::Decision Scenario::decide(const ReplayCall& call)
     QMutexLocker lock(&m_mutex);
     Decision d;
     for (const auto& rule : m_rules) {
-        if (rule->matches(call)) {
+        if (rule->matches(call) && rule->holdsIn(m_state)) {
             d.matched = true;
             d.response = rule->next(call);
+            for (const auto& [name, value] : d.response.setState)
+                m_state[name] = value;
             return d;
         }
+    }
+    if (!m_answers.isEmpty()) {
+        d.failure = answersFailure(normalizedOf(call));
+        m_unmatched << d.failure;
+        return d;
     }
 
     const QString text = normalizedOf(call);
@@ -818,12 +885,42 @@ Scenario::Decision Scenario::decide(const ReplayCall& call)
     }
     if (!nearest)
         d.failure += QStringLiteral("; the scenario has no statement rules");
+    else if (best == 0 && nearest->matches(call))
+        d.failure += QStringLiteral("; the statement fits %1, but not the scenario's present state")
+                         .arg(nearest->describe());
     else if (best == 0)
         d.failure += QStringLiteral("; the statement fits %1, but not its binds").arg(nearest->describe());
     else
         d.failure += QStringLiteral("; nearest rule: %1").arg(nearest->describe());
     m_unmatched << d.failure;
     return d;
+}
+
+void Scenario::setAnswers(const QStringList& answers)
+{
+    QMutexLocker lock(&m_mutex);
+    m_answers = answers;
+}
+
+QString Scenario::stateValue(const QString& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_state.find(name);
+    return it == m_state.end() ? QString() : it->second;
+}
+
+// A visitor of a demo typed something the instance was not given: tell them what it can do instead of
+// showing rule patterns they never wrote.
+QString Scenario::answersFailure(const QString& statement) const
+{
+    QString text = QCoreApplication::translate(
+                       "vexa::db::Scenario",
+                       "This instance answers only the statements it was prepared for; it has no answer for "
+                       "\"%1\". It can answer:")
+                       .arg(cut(redactSql(statement), 80));
+    for (const QString& answer : m_answers)
+        text += QStringLiteral("\n- ") + answer;
+    return text;
 }
 
 std::optional<OraError> Scenario::decideConnect(const ConnectParams& params)
