@@ -177,7 +177,8 @@ void TfmConnect::fillDatabases()
 
 void TfmConnect::fillDemoLogon()
 {
-    // A visitor of the demo should reach the program with one click; what a site saved still comes first.
+    // A visitor of the demo should reach the program with one click. The demo knows one database only,
+    // whatever the client's names list; a user typed in before keeps the password that goes with it.
     if (!db::BackendProvider::isDemo())
         return;
     const db::BackendProvider::DemoLogon demo;
@@ -186,12 +187,8 @@ void TfmConnect::fillDemoLogon()
         if (m_edPassword->text().isEmpty())
             m_edPassword->setText(demo.password);
     }
-    if (m_cbDatabases->currentText().trimmed().isEmpty()) {
-        if (m_cbDatabases->isEditable())
-            m_cbDatabases->setEditText(demo.database);
-        else
-            m_cbDatabases->setCurrentIndex(m_cbDatabases->findText(demo.database, Qt::MatchFixedString));
-    }
+    // A replay's list is editable (see the constructor), so the name need not be among the client's.
+    m_cbDatabases->setEditText(demo.database);
 }
 
 bool TfmConnect::endOpenTransaction()

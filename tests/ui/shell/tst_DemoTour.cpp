@@ -6,6 +6,8 @@
 #include "RecordingMessenger.h"
 #include "ShellTestSupport.h"
 #include "core/db/BackendProvider.h"
+#include "core/db/OraError.h"
+#include "ui/editor/TSqlEditor.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/scripts/TfmErrors.h"
@@ -19,9 +21,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -74,10 +78,9 @@ QStringList unanswered(const QString& transcriptFile)
     QStringList out;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const QJsonObject o = QJsonDocument::fromJson(line).object();
-        const QString error =
-            o.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
-        if (error.contains(QLatin1String("no answer for")))
-            out << error.section(QLatin1Char('\n'), 0, 0);
+        const QJsonObject error = o.value(QStringLiteral("error")).toObject();
+        if (error.value(QStringLiteral("code")).toInt() == db::errors::NoScenarioRule)
+            out << error.value(QStringLiteral("message")).toString().section(QLatin1Char('\n'), 0, 0);
     }
     return out;
 }
@@ -97,13 +100,15 @@ private Q_SLOTS:
     void tour_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("ANG");
-        QTest::newRow("Slovenian") << QStringLiteral("SLO");
+        QTest::addColumn<QString>("noAnswer"); // how the demo says it has no answer for a statement
+        QTest::newRow("English") << QStringLiteral("ANG") << QStringLiteral("it has no answer for");
+        QTest::newRow("Slovenian") << QStringLiteral("SLO") << QStringLiteral("nima odgovora");
     }
 
     void tour()
     {
         QFETCH(QString, language);
+        QFETCH(QString, noAnswer);
         const QString suffix = language == QLatin1String("SLO") ? QStringLiteral("_sl") : QString();
         QTemporaryDir dir;
         const QString transcript = dir.filePath(QStringLiteral("calls.jsonl"));
@@ -173,6 +178,7 @@ private Q_SLOTS:
         QVERIFY2(unknown.contains(QLatin1String("select * from kalm.zaposleni")) &&
                      unknown.contains(QLatin1String("select * from kalm.artikli")),
                  qPrintable(unknown));
+        QVERIFY2(unknown.contains(noAnswer), qPrintable(unknown));
         QVERIFY2(!unknown.contains(QLatin1String("match:")), qPrintable(unknown));
         ws->meWork()->setText(QString());
         ws->close();
@@ -191,8 +197,14 @@ private Q_SLOTS:
         QSignalSpy finished(script, &ui::TfmScript::executionFinished);
         script->spExecAll()->click();
         QVERIFY(finished.count() > 0 || finished.wait(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(column(script->skripteModel(), QStringLiteral("SCRIPT_STAT")),
-                                  QStringLiteral("XXEXXX"), 5000);
+        // The run leaves the not-executed rows listed: none are left. All of them show where each went.
+        QCOMPARE(script->skripteModel()->rowCount(), 0);
+        auto* showType = script->findChild<QComboBox*>(QStringLiteral("cbShowType"));
+        QVERIFY(showType);
+        showType->setCurrentIndex(showType->count() - 1);
+        Q_EMIT showType->activated(showType->count() - 1);
+        QTRY_COMPARE(column(script->skripteModel(), QStringLiteral("SCRIPT_STAT")), QStringLiteral("XXEXXX"));
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
         saveShot(script, QStringLiteral("demo_script%1.png").arg(suffix));
 
         // The errors window lists the two invalid objects of KALM.
