@@ -127,9 +127,10 @@ private Q_SLOTS:
 
         // The logon dialog offers the demo's logon; Connect is all a visitor does.
         QString offered;
-        shelltest::onModal<ui::TfmConnect>([&offered](ui::TfmConnect* d) {
+        shelltest::onModal<ui::TfmConnect>([&offered, &suffix](ui::TfmConnect* d) {
             offered = d->edUser()->text() + QLatin1Char('/') + d->edPassword()->text() + QLatin1Char('@') +
                       d->cbDatabases()->currentText();
+            saveShot(d, QStringLiteral("demo_logon%1.png").arg(suffix));
             d->btConnect()->click();
         });
         main.show();

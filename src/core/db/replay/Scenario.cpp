@@ -26,6 +26,12 @@
 //                                              statement's kind implies
 //   "block": true                              the call waits for a break and fails with ORA-01013
 //   "lostSession": true                        ORA-03113, and the connection is gone
+//   "set": {"NAME": "value"}                   scenario state variables, set when the response is given
+//
+// A rule with "when": {"NAME": "value"} answers only while each named state variable holds its value (an
+// unset one is ""): an update can change what a later query returns without any SQL being interpreted. A
+// root "answers" list (texts for a visitor of the demo) replaces the nearest-rule message of a statement
+// that no rule answers with that list.
 //
 // Connect rules decide logons in order: the first whose user and database (case ignored; absent means any)
 // fit the logon answers it, with success ("error": null or absent) or the error given. When the file has

@@ -62,10 +62,23 @@ TEST(ScenarioState, ResponsesChangeWhatLaterStatementsSee)
 
 TEST(ScenarioState, StateIsSharedByTheSessionsOfOneScenario)
 {
-    auto s = Scenario::fromJson(kPrices, nullptr);
-    ASSERT_TRUE(s);
+    // The same as the file's rules, through the builder that tests use.
+    auto s = std::make_shared<Scenario>();
+    ResultSet after;
+    after.columns = {{QStringLiteral("CENA")}};
+    after.rows = {{Value::text(QStringLiteral("after"))}};
+    ResultSet before = after;
+    before.rows = {{Value::text(QStringLiteral("before"))}};
+    s->expect(QStringLiteral("select cena from artikli"))
+        .when(QStringLiteral("artikli"), QStringLiteral("raised"))
+        .returns(after);
+    s->expect(QStringLiteral("select cena from artikli")).returns(before);
+    s->expect(QStringLiteral("update artikli set cena = 2"))
+        .processes(1)
+        .sets(QStringLiteral("artikli"), QStringLiteral("raised"));
     auto first = connectedBackend(s, QStringLiteral("one"));
     auto second = connectedBackend(s, QStringLiteral("two"));
+    EXPECT_EQ(firstText(*second, QStringLiteral("select cena from artikli")), QStringLiteral("before"));
     run(*first, QStringLiteral("update artikli set cena = 2"));
     EXPECT_EQ(firstText(*second, QStringLiteral("select cena from artikli")), QStringLiteral("after"));
 }
