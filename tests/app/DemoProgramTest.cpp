@@ -59,7 +59,7 @@ TEST(DemoProgram, AnswersWhatItKnowsAndSaysWhatThatIsOtherwise)
          "accepts only KALM on DEMO"},
         {{"--demo", "--connect", "KALM/demo@DEMO", "--execute", "select * from kalm.partnerji"},
          0,
-         "4\tKupec Delta d.d.\tKoper\tSI10000004\t",
+         "4\tKupec Delta d.d.\tKoper\tSI00000004\t",
          ""},
         {{"--demo", "--replay", VEXA_TEST_DATA_DIR "/scenarios/batch_basic.json", "--execute",
           "select 1 from dual"},
