@@ -71,10 +71,12 @@ TEST(DemoProgram, AnswersWhatItKnowsAndSaysWhatThatIsOtherwise)
         const Result r = runBatch(c.arguments);
         const std::string what = c.arguments.join(' ').toStdString();
         EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err.toStdString();
-        if (!c.out.isEmpty())
+        if (!c.out.isEmpty()) {
             EXPECT_TRUE(r.out.split('\n').contains(c.out)) << what << " printed\n" << r.out.toStdString();
-        if (!c.err.isEmpty())
+        }
+        if (!c.err.isEmpty()) {
             EXPECT_TRUE(r.err.contains(c.err)) << what << " said\n" << r.err.toStdString();
+        }
         // A visitor never sees the scenario's rules.
         EXPECT_FALSE(r.err.contains("match:") || r.err.contains("nearest rule")) << r.err.toStdString();
     }
