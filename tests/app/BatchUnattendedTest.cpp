@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -44,7 +45,8 @@ const char* const kLogonRules = R"J(
 
 // A script's rows as the repository answers them: the stored count, the count by status, and the 'N'
 // rows a run reads ([counter, text] pairs).
-QString scriptRules(const QString& name, int stored, const QString& statuses, const QList<QJsonArray>& notExecuted)
+QString scriptRules(const QString& name, int stored, const QString& statuses,
+                    const QList<QJsonArray>& notExecuted)
 {
     QJsonArray rows;
     for (const QJsonArray& r : notExecuted) {
@@ -105,7 +107,7 @@ struct Site {
         return write("scenario.json", ("{ \"rules\": [\n" + rules + kLogonRules + "\n] }").toUtf8());
     }
     Outcome run(const QStringList& arguments,
-            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) const
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) const
     {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -123,14 +125,23 @@ struct Site {
             QStringList{"--settings", settings, "--replay", scenario(rules), "--transcript", transcript} +
             extra + QStringList{"@" + file});
     }
-    // The SQL of every statement the run sent (execute and open calls), whitespace collapsed.
-    QStringList sent() const
+    // The calls of the transcript, in order.
+    std::vector<QJsonObject> calls() const
     {
         QFile f(transcript);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << transcript.toStdString();
-        QStringList out;
+        std::vector<QJsonObject> out;
         for (const QByteArray& line : f.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (!line.isEmpty())
+                out.push_back(QJsonDocument::fromJson(line).object());
+        }
+        return out;
+    }
+    // The SQL of every statement the run sent (execute and open calls), whitespace collapsed.
+    QStringList sent() const
+    {
+        QStringList out;
+        for (const QJsonObject& o : calls()) {
             const QString call = o.value("call").toString();
             if (call == QLatin1String("execute") || call == QLatin1String("open"))
                 out << o.value("sql").toString().simplified();
@@ -140,11 +151,8 @@ struct Site {
     // The status records the run wrote: "STAT ERR" in order.
     QStringList records() const
     {
-        QFile f(transcript);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         QStringList out;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
+        for (const QJsonObject& o : calls()) {
             if (!o.value("sql").toString().trimmed().startsWith("declare"))
                 continue;
             const QJsonObject b = o.value("binds").toObject();
@@ -227,7 +235,8 @@ TEST(BatchUnattended, CommandFileAndSettingsFileNames)
     const QString scenario = site.scenario("");
     // The command file is found whatever the case of its name.
     site.write("Cmd.Txt", "CONNECT kalm secret prod\nOWNER kalm\n");
-    Outcome r = site.run({"--settings", site.settings, "--replay", scenario, "@" + site.dir.filePath("CMD.TXT")});
+    Outcome r =
+        site.run({"--settings", site.settings, "--replay", scenario, "@" + site.dir.filePath("CMD.TXT")});
     EXPECT_EQ(r.exitCode, 0) << lines(r.err);
     EXPECT_EQ(lines(r.out), "CONNECT KALM@PROD: OK\nline 2 OWNER KALM: OK\n2 commands, 0 failed\n");
 
@@ -314,6 +323,29 @@ TEST(BatchUnattended, ALaterConnectNeverRunsOnADatabaseNobodyNamed)
         EXPECT_EQ(lines(r.out), lines(c.out));
         EXPECT_FALSE(r.out.contains("secret") || r.err.contains("secret"));
     }
+}
+
+// With an instance file the file names the databases: the database a CONNECT writes is not looked at, and
+// its report names the instance the pass reached.
+TEST(BatchUnattended, WithAnInstanceFileTheConnectReportsTheInstanceReached)
+{
+    Site site;
+    const QString program = site.dir.filePath("bin/vexa_sql_batch");
+    ASSERT_TRUE(QDir().mkpath(site.dir.filePath("bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEXA_BATCH_PROGRAM), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    site.write("bin/instance.txt", "prod\ntest\n");
+    const QString file =
+        site.write("cmd.txt", "CONNECT kalm secret prod\nOWNER kalm\nCONNECT kalm secret other\n");
+    QProcess p;
+    p.start(program, {"--settings", site.settings, "--replay", site.scenario(""), "@" + file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(p.readAllStandardOutput()).toStdString(),
+        "[prod] CONNECT KALM@prod: OK\n[prod] line 2 OWNER KALM: OK\n[prod] line 3 CONNECT KALM@prod: OK\n"
+        "[test] CONNECT KALM@test: OK\n[test] line 2 OWNER KALM: OK\n[test] line 3 CONNECT KALM@test: OK\n"
+        "6 commands, 0 failed\n");
 }
 
 TEST(BatchUnattended, ConnectInTheFormOfOtherToolsIsRefusedWithoutShowingThePassword)
@@ -469,8 +501,8 @@ TEST(BatchUnattended, AScriptWhoseRunDidNotFinishIsNeverCalledApplied)
         site.write("upg/upg_30.sql", "create table t3 (x int)\n/\n");
         const QStringList extra = c.resume ? QStringList{"--resume"} : QStringList{};
         const Outcome r = site.runCommands("CONNECT kalm secret prod\nSCRIPT upg_30 " +
-                                           site.dir.filePath("upg").toUtf8() + "\nOWNER kalm\n",
-                                       scriptRules("UPG_30", 3, c.statuses, pending) + run, extra);
+                                               site.dir.filePath("upg").toUtf8() + "\nOWNER kalm\n",
+                                           scriptRules("UPG_30", 3, c.statuses, pending) + run, extra);
         EXPECT_EQ(r.exitCode, c.exitCode) << lines(r.err);
         const QString head =
             "CONNECT KALM@PROD: OK\nline 2 SCRIPT UPG_30 " + site.dir.filePath("upg").toUpper() + ": ";
@@ -509,8 +541,8 @@ TEST(BatchUnattended, AFailedCommandStopsTheListOfARunWithoutDisplay)
         const QString folder = site.dir.filePath("upg");
         const QByteArray line = QByteArray(c.failingLine).replace("%1", folder.toUtf8());
         const Outcome r = site.runCommands("CONNECT kalm secret prod\n" + line + "\nSCRIPT upg_9 " +
-                                           folder.toUtf8() + "\n\nERRORS\n",
-                                       failing);
+                                               folder.toUtf8() + "\n\nERRORS\n",
+                                           failing);
         EXPECT_EQ(r.exitCode, 1);
         const QString report = QString(c.report).replace("%1", folder.toUpper()).replace("%2", loader);
         EXPECT_EQ(lines(r.out),

@@ -1,6 +1,7 @@
 #include "AutomaticRun.h"
 
 #include "LastVersion.h"
+#include "ScriptRepository.h"
 #include "core/common/Platform.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
@@ -75,19 +76,11 @@ StoredCounts storedCounts(db::Session& session, const QString& scriptName, const
     if (counts.total == 0)
         return counts;
     db::Query q(session);
-    QStringList sql{QStringLiteral("select script_stat, count(*) stevilo from vexa_util.vexa_exs"),
-                    QStringLiteral(" where script_name=:skripta")};
-    if (!owner.isEmpty())
-        sql << QStringLiteral(" and script_owner=:upor");
-    sql << QStringLiteral(" group by script_stat");
-    q.setSql(sql);
-    q.declareVariable(QStringLiteral("skripta"), db::BindType::Text);
-    q.setVariable(QStringLiteral("skripta"), db::Value::text(scriptName));
-    if (!owner.isEmpty()) {
-        q.declareVariable(QStringLiteral("upor"), db::BindType::Text);
-        q.setVariable(QStringLiteral("upor"), db::Value::text(owner));
-    }
-    q.open();
+    // The owner condition stands where the count has it; the list of rows is grouped by status.
+    openScriptRows(q,
+                   {QStringLiteral("select script_stat, count(*) stevilo from vexa_util.vexa_exs"),
+                    QStringLiteral(" where script_name=:skripta")},
+                   scriptName, owner, QStringLiteral(" group by script_stat"));
     for (; !q.eof(); q.next()) {
         const QString status = q.value(0).toString().trimmed().toUpper();
         const int n = int(q.value(1).toInt());

@@ -1,5 +1,6 @@
 #include "ScriptLoader.h"
 
+#include "ScriptRepository.h"
 #include "core/common/Platform.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
@@ -430,18 +431,10 @@ bool hasDateOwnerColumns(db::Session& session)
 int countScriptRows(db::Session& session, const QString& scriptName, const QString& owner)
 {
     db::Query q(session);
-    QStringList sql{QStringLiteral("select count(*)  stevilo "), QStringLiteral("  from vexa_util.vexa_exs"),
-                    QStringLiteral("  where script_name=:skripta")};
-    if (!owner.isEmpty())
-        sql << QStringLiteral(" and  script_owner=:upor");
-    q.setSql(sql);
-    q.declareVariable(QStringLiteral("skripta"), db::BindType::Text);
-    q.setVariable(QStringLiteral("skripta"), db::Value::text(scriptName));
-    if (!owner.isEmpty()) {
-        q.declareVariable(QStringLiteral("upor"), db::BindType::Text);
-        q.setVariable(QStringLiteral("upor"), db::Value::text(owner));
-    }
-    q.open();
+    openScriptRows(q,
+                   {QStringLiteral("select count(*)  stevilo "), QStringLiteral("  from vexa_util.vexa_exs"),
+                    QStringLiteral("  where script_name=:skripta")},
+                   scriptName, owner);
     const int n = q.eof() ? 0 : int(q.field(QStringLiteral("STEVILO")).toInt());
     q.close();
     return n;
