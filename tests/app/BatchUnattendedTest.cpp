@@ -180,9 +180,9 @@ TEST(BatchUnattended, LinesThatDoNothingAreNeverSilent)
         QString out;
         int exitCode;
     } cases[] = {
-        {"indented by blanks, by a tab, tab after the command",
+        {"indented by blanks, by a tab, tab after the command, CR LF and a DOS end-of-file mark",
          "CONNECT kalm secret prod\n   OWNER kalm\n\tOWNER duzezo\nOWNER\tkalm_01\n \t "
-         "LASTVERSIONCHECK\tupg_1\n",
+         "LASTVERSIONCHECK\tupg_1\r\n\x1a",
          "CONNECT KALM@PROD: OK\nline 2 OWNER KALM: OK\nline 3 OWNER DUZEZO: OK\nline 4 OWNER KALM_01: OK\n"
          "line 5 LASTVERSIONCHECK UPG_1: OK\n5 commands, 0 failed\n",
          0},

@@ -74,6 +74,8 @@ ParsedCommand parseCommand(const QString& line)
     // A tab is a blank, whether it indents the line or stands between the command and its parameters.
     QString text = line;
     text.replace(QLatin1Char('\t'), kBlank);
+    // The end-of-file mark that old DOS tools leave at the end of a file.
+    text.replace(QChar(0x1a), kBlank);
     text = dropLeadingBlanks(text) + kBlank;
     const int blank = text.indexOf(kBlank);
     c.command = text.left(blank).trimmed().toUpper();
@@ -203,7 +205,8 @@ CommandList buildCommandList(const CommandLineParams& params, ListPurpose purpos
             list.fileError = tr("The command file %1 does not exist").arg(name);
         for (const QString& line : std::as_const(list.lines)) {
             for (const QChar ch : line) {
-                if (ch.unicode() < 0x20 && ch != QLatin1Char('\t') && ch != QLatin1Char('\f'))
+                if (ch.unicode() < 0x20 && ch != QLatin1Char('\t') && ch != QLatin1Char('\f') &&
+                    ch.unicode() != 0x1a)
                     list.binary = true;
             }
         }
