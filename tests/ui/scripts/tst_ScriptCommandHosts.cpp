@@ -80,6 +80,19 @@ struct Site {
     }
 };
 
+// Closes, every `ms`, the script windows that are not running anything.
+void closeIdleWindows(QTimer& timer, int ms)
+{
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* script = qobject_cast<ui::TfmScript*>(w);
+            if (script && !script->isRunning())
+                script->close();
+        }
+    });
+    timer.start(ms);
+}
+
 } // namespace
 
 class TestScriptCommandHosts : public QObject {
@@ -106,14 +119,7 @@ private Q_SLOTS:
         hooks.errorDialog = [](QWidget*, const QString&) {};
         // A window that stays open for the operator is closed here, as the operator would.
         QTimer closer;
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* script = qobject_cast<ui::TfmScript*>(w);
-                if (script && !script->isRunning())
-                    script->close();
-            }
-        });
-        closer.start(200);
+        closeIdleWindows(closer, 200);
         const scripts::AutomaticRunResult shown = ui::TfmScript::runAutomatic(
             window.session, window.state, shell::sharedTexts(QStringLiteral("ANG")), hooks,
             QStringLiteral("UPG_70"), window.dir.path());
@@ -156,14 +162,7 @@ private Q_SLOTS:
         test::RecordingMessenger messages;
         messages.answers = {resume};
         QTimer closer;
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* script = qobject_cast<ui::TfmScript*>(w);
-                if (script && !script->isRunning())
-                    script->close();
-            }
-        });
-        closer.start(3000);
+        closeIdleWindows(closer, 3000);
         const scripts::AutomaticRunResult r =
             ui::TfmScript::runAutomatic(site.session, site.state, shell::sharedTexts(QStringLiteral("ANG")),
                                         {}, QStringLiteral("UPG_70"), site.dir.path());
