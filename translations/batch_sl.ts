@@ -4,6 +4,26 @@
 <context>
     <name>vexa::batch::Batch</name>
     <message>
+        <source>unknown command %1, ignored</source>
+        <translation>neznan ukaz %1, prezrt</translation>
+    </message>
+    <message>
+        <source>line %1: the parameters are longer than %2 characters; the command was not run</source>
+        <translation>vrstica %1: parametri so daljši od %2 znakov; ukaz ni bil izveden</translation>
+    </message>
+    <message>
+        <source>CONNECT names the database %1, but this run works on %2: a command file reaches one database (use an instance file for several)</source>
+        <translation>CONNECT navaja bazo %1, to izvajanje pa dela na %2: ukazna datoteka doseže eno bazo (za več baz uporabite datoteko instanc)</translation>
+    </message>
+    <message>
+        <source>Could not check whether the scripts %1 have run on this database: %2</source>
+        <translation>Ni bilo mogoče preveriti, ali so se skripte %1 izvedle na tej bazi: %2</translation>
+    </message>
+    <message>
+        <source>CONNECT takes the user, the password and the database separated by blanks: write the line as CONNECT user password database</source>
+        <translation>CONNECT sprejme uporabnika, geslo in bazo, ločene s presledki: vrstico zapišite kot CONNECT uporabnik geslo baza</translation>
+    </message>
+    <message>
         <source>The command file %1 does not exist</source>
         <translation>Ukazna datoteka %1 ne obstaja</translation>
     </message>
@@ -66,6 +86,21 @@
     <message>
         <source>Cannot write %1: %2</source>
         <translation>Ni mogoče pisati %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::batch::HeadlessHost</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>vrstica %1: %2</translation>
+    </message>
+    <message>
+        <source>not run</source>
+        <translation>ni izvedeno</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>opozorilo: %1</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,14 @@
 <context>
     <name>vexa::ui::TfmScript</name>
     <message>
+        <source>The script %1 is stored, but its run did not finish: %2 of %3 statements not executed, %4 failed.
+
+Resume it now (run the statements not executed)?</source>
+        <translation>Skripta %1 je shranjena, a njeno izvajanje se ni končalo: %2 od %3 ukazov neizvedenih, %4 neuspelih.
+
+Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
+    </message>
+    <message>
         <source>EXECUTE SCRIPT</source>
         <translation>IZVAJANJE SKRIPT</translation>
     </message>

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 
@@ -53,7 +54,10 @@ QString usage()
               "  --connect LOGON     USER/PASSWORD@DATABASE, optionally followed by AS SYSDBA (not for\n"
               "                      a command)\n"
               "  --execute SQL       the statement to run, as it stands (no trailing semicolon for SQL)\n"
-              "  --settings FILE     the settings file (default: MONITOR.INI beside the program)\n"
+              "  --settings FILE     the settings file (default: MONITOR.INI beside the program); it\n"
+              "                      must exist\n"
+              "  --resume            SCRIPT runs the statements not executed of a script whose earlier\n"
+              "                      run did not finish (without it such a script fails the command)\n"
               "  --replay FILE       answer from a scenario file instead of an Oracle database\n"
               "  --transcript FILE   write every database call as a JSON line (passwords hidden)\n"
               "  --record FILE       write the session as a scenario file that --replay can run\n"
@@ -66,9 +70,12 @@ QString usage()
               "  --version           show the version\n"
               "  --                  end of the options (a parameter may then begin with --)\n"
               "\n"
+              "A failed SCRIPT, ERRORS, VERSION or IMPORT stops the list: the commands after it are\n"
+              "reported as not run. A line that names no command is reported and ignored.\n"
+              "\n"
               "Exit codes: 0 success (for a command list: every command ran and succeeded),\n"
-              "1 the database refused the logon or the statement, or a command failed or the command\n"
-              "list stopped early, 2 usage error (nothing was run).\n");
+              "1 the database refused the logon or the statement, a command failed, the command\n"
+              "list stopped early or a line named no command, 2 usage error (nothing was run).\n");
 }
 
 void usageHint(QTextStream& err)
@@ -90,13 +97,19 @@ QString misplacedOption(const QStringList& arguments, const QStringList& params)
 }
 
 int runCommandList(const QStringList& params, const QString& settingsFile, const QString& connect,
-                   QTextStream& out, QTextStream& err)
+                   bool resume, QTextStream& out, QTextStream& err)
 {
     namespace batch = vexa::batch;
     namespace shell = vexa::shell;
 
     const QString programDir = QCoreApplication::applicationDirPath();
     shell::AppState state;
+    // A settings file named on the command line must be there: a misspelt name would otherwise run on
+    // defaults and leave a new file behind. Only the default file beside the program may be missing.
+    if (!settingsFile.isEmpty() && !QFileInfo(settingsFile).isFile()) {
+        err << "vexa_sql_batch: " << tr("the settings file %1 does not exist").arg(settingsFile) << '\n';
+        return batch::ExitUsage;
+    }
     const QString settingsPath =
         settingsFile.isEmpty() ? QDir(programDir).filePath(QStringLiteral("MONITOR.INI")) : settingsFile;
     const shell::StartupResult startup = shell::loadSettings(state, settingsPath, programDir, {});
@@ -126,6 +139,10 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
                 << '\n';
             return batch::ExitUsage;
         }
+        if (list.hasNoCommands()) {
+            err << "vexa_sql_batch: " << tr("no commands in %1").arg(list.filePath) << '\n';
+            return batch::ExitUsage;
+        }
     }
     const bool oneCommand = !batch::isCommandFileForm(line) && !batch::isPasswordSelector(line.value1);
     if (!connect.isEmpty() && !oneCommand) {
@@ -136,6 +153,10 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
 
     const batch::PasswordServices passwords = batch::PasswordServices::forSettingsFile(settingsPath);
     const batch::StartupScan scan = batch::prepareBatchStart(params, state, passwords);
+    if (!scan.connectProblem.isEmpty()) {
+        err << "vexa_sql_batch: " << scan.connectProblem << '\n';
+        return batch::ExitUsage;
+    }
     if (!connect.isEmpty()) {
         // Instead of the logon dialog that this form shows in the windowed program.
         vexa::db::ConnectParams logon;
@@ -159,13 +180,9 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
 
     vexa::db::Session session(nullptr, QStringLiteral("osOracle"));
     batch::HeadlessHost host(session, state, out, err);
-    batch::RunnerSettings settings;
-    settings.options = scan.options;
-    settings.passwords = passwords;
-    settings.instanceFile = QDir(programDir).filePath(QStringLiteral("instance.txt"));
-    settings.errorFile = batch::errorFilePath(state.currErrFile);
-    settings.saveLoginOnFirstLogon = scan.saveLoginRequested;
-    batch::BatchRunner runner(host, state, settings);
+    host.setResume(resume);
+    batch::BatchRunner runner(host, state,
+                              batch::runnerSettingsFor(state, scan.options, scan.saveLoginRequested, true));
     const batch::BatchResult result = runner.IzvediCeloSkripto();
     session.disconnect();
 
@@ -174,7 +191,12 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
         if (!r.ok)
             ++failed;
     }
-    out << tr("%1 commands, %2 failed").arg(result.commands.size()).arg(failed) << '\n';
+    QString summary = tr("%1 commands, %2 failed").arg(result.carriedOut()).arg(failed);
+    if (result.notRun > 0)
+        summary += tr(", %1 not run").arg(result.notRun);
+    if (result.ignored > 0)
+        summary += tr(", %1 lines ignored").arg(result.ignored);
+    out << summary << '\n';
     out.flush();
     return result.clean() ? ExitRunClean : ExitRunFailed;
 }
@@ -194,6 +216,7 @@ int main(int argc, char* argv[])
     bool help = false;
     bool version = false;
     bool findClient = false;
+    bool resume = false;
     QString connect;
     QString sql;
     QString settingsFile;
@@ -207,6 +230,7 @@ int main(int argc, char* argv[])
     line.addValue(QStringLiteral("--connect"), &connect);
     line.addValue(QStringLiteral("--execute"), &sql);
     line.addValue(QStringLiteral("--settings"), &settingsFile);
+    line.addFlag(QStringLiteral("--resume"), &resume);
     line.setPositional(&params);
     database.addTo(line);
 
@@ -251,8 +275,11 @@ int main(int argc, char* argv[])
         usageHint(err);
         return vexa::batch::ExitUsage;
     }
-    if (!batchRun && line.isSet(QStringLiteral("--settings"))) {
-        err << "vexa_sql_batch: " << tr("--settings is for batch parameters only") << '\n';
+    if (!batchRun && (line.isSet(QStringLiteral("--settings")) || resume)) {
+        err << "vexa_sql_batch: "
+            << tr("%1 is for batch parameters only")
+                   .arg(resume ? QStringLiteral("--resume") : QStringLiteral("--settings"))
+            << '\n';
         usageHint(err);
         return vexa::batch::ExitUsage;
     }
@@ -269,7 +296,7 @@ int main(int argc, char* argv[])
         return vexa::batch::ExitUsage;
     }
     if (batchRun)
-        return runCommandList(params, settingsFile, connect, out, err);
+        return runCommandList(params, settingsFile, connect, resume, out, err);
 
     vexa::db::Session session(nullptr, QStringLiteral("batch"));
     if (!connect.isEmpty()) {

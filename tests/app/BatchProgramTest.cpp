@@ -179,9 +179,10 @@ TEST(BatchProgram, CommandListReportsEachCommandAndExitsByTheWholeRun)
          "CONNECT kalm secret prod\n\nOWNER kalm\nUNKNOWN x\nSCRIPT upg_5\nLASTVERSIONCHECK "
          "upg_5,upg_6\nERRORS\n",
          {},
-         "CONNECT KALM@PROD: OK\nline 3 OWNER KALM: OK\nline 5 SCRIPT UPG_5: OK (already stored (3 statements), not run again)\n"
-         "line 6 LASTVERSIONCHECK UPG_5,UPG_6: OK\nline 7 ERRORS: OK\n5 commands, 0 failed\n",
-         0,
+         "CONNECT KALM@PROD: OK\nline 3 OWNER KALM: OK\nline 4: unknown command UNKNOWN, ignored\n"
+         "line 5 SCRIPT UPG_5: OK (already stored (3 statements), not run again)\n"
+         "line 6 LASTVERSIONCHECK UPG_5,UPG_6: OK\nline 7 ERRORS: OK\n5 commands, 0 failed, 1 lines ignored\n",
+         1,
          ""},
         // The file's CONNECT takes the password from the command line; the list stops at the check.
         {"stopped",
@@ -189,7 +190,7 @@ TEST(BatchProgram, CommandListReportsEachCommandAndExitsByTheWholeRun)
          {"kalm", "secret", "prod"},
          "CONNECT KALM@prod: OK\n"
          "line 2 LASTVERSIONCHECK UPG_9: FAILED: None of the scripts UPG_9 has run on "
-         "this database / Written to %1\n2 commands, 1 failed\n",
+         "this database / Written to %1\nline 3 OWNER KALM: not run\n2 commands, 1 failed, 1 not run\n",
          1,
          "UPG_9\n"},
         {"refused logon",

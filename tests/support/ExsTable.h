@@ -176,6 +176,19 @@ public:
                    return st.is(r, 0, c, "SKRIPTA") && st.is(r, st.ownerCol(), c, "UPOR");
                });
            });
+        // The rows of a script by status (a stored script's state before SCRIPT decides)
+        on(QStringLiteral("select script_stat, count(*) stevilo from vexa_util.vexa_exs where "
+                          "script_name=:skripta group by script_stat"),
+           [](State& st, const db::ReplayCall& c) {
+               return st.statusCounts([&](const db::Row& r) { return st.is(r, 0, c, "SKRIPTA"); });
+           });
+        on(QStringLiteral("select script_stat, count(*) stevilo from vexa_util.vexa_exs where "
+                          "script_name=:skripta and script_owner=:upor group by script_stat"),
+           [](State& st, const db::ReplayCall& c) {
+               return st.statusCounts([&](const db::Row& r) {
+                   return st.is(r, 0, c, "SKRIPTA") && st.is(r, st.ownerCol(), c, "UPOR");
+               });
+           });
         on(QStringLiteral(
                "   select count(*)  stevec from all_tab_columns\nwhere owner='VEXA_UTIL' and "
                "table_name='VEXA_EXS' and \n          column_name in ('SCRIPT_OWNER','SCRIPT_DATE')"),
@@ -362,6 +375,20 @@ private:
         db::ReplayResponse countWhere(const char* name, const MemTable::Predicate& p) const
         {
             return answer(countRows(QLatin1String(name), table.count(p)));
+        }
+
+        db::ReplayResponse statusCounts(const MemTable::Predicate& p) const
+        {
+            std::map<QString, int> counts;
+            for (const db::Row& r : table.rows()) {
+                if (p(r))
+                    ++counts[r[2].toString()];
+            }
+            db::ResultSet rs;
+            rs.columns = {{"SCRIPT_STAT", db::ColumnType::Text}, {"STEVILO", db::ColumnType::Number}};
+            for (const auto& [stat, n] : counts)
+                rs.rows.push_back({db::Value::text(stat), db::Value::integer(n)});
+            return answer(rs);
         }
 
         db::ReplayResponse scriptList(const MemTable::Predicate& p) const

@@ -30,6 +30,15 @@ struct CommandReport {
     QString text;     // the command with its passwords masked
     bool ok = true;
     QString message;
+    bool ignored = false; // not a command: the line was skipped, and says so
+    bool notRun = false;  // a command after the point where its list stopped
+};
+
+// The answer of LASTVERSIONCHECK's query: `found` is empty when the database could not tell, and `error`
+// then says why.
+struct VersionCheck {
+    std::optional<bool> found;
+    QString error;
 };
 
 // The tools a batch run drives. The runner decides what to do and in which order; a host carries out one
@@ -82,7 +91,7 @@ public:
     virtual HostOutcome switchLargeRB(bool online, const QString& segment) = 0;
     // LASTVERSIONCHECK: has at least one script of `scripts` (names separated by ",") run on this database?
     // nullopt when the database could not tell (see lastVersionCheck(db::Session&, ...)).
-    virtual std::optional<bool> lastVersionCheck(const QString& scripts) = 0;
+    virtual VersionCheck lastVersionCheck(const QString& scripts) = 0;
     // IMPORT: start `program` with `arguments` (never through a shell) and wait for it; the GUI keeps its
     // messages running meanwhile (see runProcess()).
     virtual ProcessOutcome runLoader(const QString& program, const QStringList& arguments) = 0;

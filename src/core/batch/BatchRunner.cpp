@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -185,15 +186,29 @@ ProcessOutcome runProcess(const QString& program, const QStringList& arguments)
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    // Waits in an event loop of its own, so that the windows of the window program keep painting and
+    // answering while the loader works; without a display it is the only loop there is.
+    QEventLoop loop;
+    bool failedToStart = false;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            failedToStart = true;
+            loop.quit();
+        }
+    });
     process.start();
-    if (!process.waitForStarted(-1))
+    if (!QCoreApplication::instance()) {
+        // Without an application there are no events to keep running (an engine called on its own).
+        if (!process.waitForStarted(-1))
+            return out;
+        process.waitForFinished(-1);
+    } else if (!failedToStart && process.state() != QProcess::NotRunning) {
+        loop.exec();
+    }
+    if (failedToStart)
         return out;
     out.started = true;
-    while (!process.waitForFinished(50)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
-        QCoreApplication::processEvents();
-    }
     out.exitCodeRead = true;
     // A loader that crashed or was killed has no exit code of its own: it did not succeed.
     out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -201,6 +216,19 @@ ProcessOutcome runProcess(const QString& program, const QStringList& arguments)
 }
 
 // ---- The runner ---------------------------------------------------------------------------------------
+
+RunnerSettings runnerSettingsFor(const shell::AppState& state, const BatchOptions& options,
+                                 bool saveLoginOnFirstLogon, bool withoutDisplay)
+{
+    RunnerSettings settings;
+    settings.options = options;
+    settings.passwords = PasswordServices::forSettingsFile(state.settingsPath);
+    settings.instanceFile = QDir(state.programDir).filePath(QStringLiteral("instance.txt"));
+    settings.errorFile = errorFilePath(state.currErrFile);
+    settings.saveLoginOnFirstLogon = saveLoginOnFirstLogon;
+    settings.stopListOnFailure = withoutDisplay;
+    return settings;
+}
 
 BatchRunner::BatchRunner(BatchHost& host, shell::AppState& state, RunnerSettings settings)
     : m_host(host), m_state(state), m_settings(std::move(settings))
@@ -246,8 +274,10 @@ BatchResult BatchRunner::IzvediCeloSkripto()
                 const Flow flow = execute(i + 1, list.lines.at(i));
                 if (flow == Flow::StopRun)
                     stopRun = true;
-                if (flow != Flow::Next)
+                if (flow != Flow::Next) {
+                    reportNotRun(list.lines, i + 1);
                     break;
+                }
             }
         }
         if (m_state.currLargeRB == QLatin1String("D"))
@@ -283,14 +313,36 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
 {
     const ParsedCommand c = parseCommand(text);
     const QString& cmd = c.command;
+    if (c.isBlank() || isStartupOption(cmd))
+        return Flow::Next;
     CommandReport report = newReport(line, maskedCommandText(text));
-    Flow flow = Flow::Next;
+    if (!isRunnerCommand(cmd)) {
+        // Skipped, as the language says, but never in silence: a misspelt command is a step not taken.
+        report.ignored = true;
+        report.message = tr("unknown command %1, ignored").arg(cmd);
+        ++m_result.ignored;
+        record(report);
+        return Flow::Next;
+    }
+    // The first two lines belong to the start-up: its logon came from the first CONNECT there, and a
+    // CONNECT on line 1 or 2 is never run again by the list.
+    if (cmd == QLatin1String("CONNECT") && line < 3)
+        return Flow::Next;
 
-    if (cmd == QLatin1String("CONNECT")) {
-        // The first two lines belong to the start-up: its logon came from the first CONNECT there, and a
-        // CONNECT on line 1 or 2 is never run again by the list.
-        if (line < 3)
-            return Flow::Next;
+    const bool stopsOnFailure =
+        m_settings.stopListOnFailure && (cmd == QLatin1String("SCRIPT") || cmd == QLatin1String("ERRORS") ||
+                                         cmd == QLatin1String("VERSION") || cmd == QLatin1String("IMPORT"));
+    Flow flow = Flow::Next;
+    if (c.cut) {
+        // What was read is not what was written: a cut folder or list of scripts must not be used.
+        fail(report,
+             tr("line %1: the parameters are longer than %2 characters; the command was not run")
+                 .arg(line)
+                 .arg(kParameterTextLength),
+             true);
+        flow = cmd == QLatin1String("CONNECT") || cmd == QLatin1String("LASTVERSIONCHECK") ? Flow::StopList
+                                                                                           : Flow::Next;
+    } else if (cmd == QLatin1String("CONNECT")) {
         flow = connect(c, report);
     } else if (cmd == QLatin1String("OWNER")) {
         if (!c.p1.isEmpty() && !common::isUnquotedName(c.p1))
@@ -320,21 +372,51 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
         flow = lastVersion(c, report);
     } else if (cmd == QLatin1String("IMPORT")) {
         flow = runImport(c, report);
-    } else if (cmd == QLatin1String("VERSION") || cmd == QLatin1String("GRANT") ||
-               cmd == QLatin1String("COMPARE") || cmd == QLatin1String("CHECK_TABLES") ||
-               cmd == QLatin1String("SISTEM") || cmd == QLatin1String("IZVEDISQL") ||
-               cmd == QLatin1String("REFRESH") || cmd == QLatin1String("SHOWLOG")) {
-        fail(report, tr("%1: not available in this build").arg(cmd), true);
     } else {
-        // The options are the start-up's; anything else is not a command.
-        return Flow::Next;
+        fail(report, tr("%1: not available in this build").arg(cmd), true);
     }
+    if (!report.ok && stopsOnFailure && flow == Flow::Next)
+        flow = Flow::StopList;
     record(report);
     return flow;
 }
 
+void BatchRunner::reportNotRun(const QStringList& lines, int from)
+{
+    for (int i = from; i < lines.size(); ++i) {
+        const ParsedCommand c = parseCommand(lines.at(i));
+        if (!isRunnerCommand(c.command) || (c.command == QLatin1String("CONNECT") && i + 1 < 3))
+            continue;
+        CommandReport report = newReport(i + 1, maskedCommandText(lines.at(i)));
+        report.notRun = true;
+        ++m_result.notRun;
+        m_host.commandFinished(report);
+        m_result.commands.push_back(std::move(report));
+    }
+}
+
 BatchRunner::Flow BatchRunner::connect(const ParsedCommand& c, CommandReport& report)
 {
+    if (const std::optional<QString> problem = connectUserProblem(c.p1)) {
+        fail(report, *problem, true);
+        return Flow::StopList;
+    }
+    // The database a later CONNECT names is not where its logon goes: the runner stays on the database of
+    // the run (or of the instance pass). Going on as if it were would run the rest of the list on a
+    // database nobody named.
+    const QString reached = m_state.connServer;
+    const bool otherDatabase = !c.p3.isEmpty() && c.p3 != QLatin1String("VEXAAUDT") && m_instance.isEmpty() &&
+                               c.p3.compare(reached, Qt::CaseInsensitive) != 0;
+    if (otherDatabase) {
+        report.text = QStringLiteral("CONNECT ") + (c.p1.isEmpty() ? m_state.connUser : c.p1) +
+                      QLatin1Char('@') + reached;
+        fail(report,
+             tr("CONNECT names the database %1, but this run works on %2: a command file reaches one "
+                "database (use an instance file for several)")
+                 .arg(c.p3, reached),
+             true);
+        return Flow::StopList;
+    }
     if (c.p3 == QLatin1String("VEXAAUDT")) {
         if (m_host.isConnected() && !m_host.auditDatabaseConfigured()) {
             fail(report,
@@ -348,7 +430,10 @@ BatchRunner::Flow BatchRunner::connect(const ParsedCommand& c, CommandReport& re
     }
     if (!c.p1.isEmpty())
         m_state.connUser = c.p1.toUpper();
-    const bool save = applyConnectPassword(c.p2, m_state, m_settings.options, m_settings.passwords);
+    const bool save =
+        applyConnectPassword(connectPassword(c), m_state, m_settings.options, m_settings.passwords);
+    // The report names where the logon goes, never the database written on the line.
+    report.text = QStringLiteral("CONNECT ") + m_state.connUser + QLatin1Char('@') + m_state.connServer;
     m_state.pAutoG = true;
     if (const std::optional<QString> problem = automaticLogonProblem(m_state)) {
         m_state.pAutoG = false;
@@ -426,12 +511,20 @@ BatchRunner::Flow BatchRunner::restrictedLogin(const ParsedCommand& c, CommandRe
 
 BatchRunner::Flow BatchRunner::lastVersion(const ParsedCommand& c, CommandReport& report)
 {
-    const std::optional<bool> found = m_host.lastVersionCheck(c.p1 + QLatin1Char(','));
+    const VersionCheck check = m_host.lastVersionCheck(c.p1 + QLatin1Char(','));
+    const std::optional<bool>& found = check.found;
     if (found && *found)
         return Flow::Next;
-    QString message = found
-                          ? tr("None of the scripts %1 has run on this database").arg(c.p1)
-                          : tr("Could not check whether the scripts %1 have run on this database").arg(c.p1);
+    if (!found) {
+        // Nothing is known about the scripts, so the error file (which says none of them ran) is not
+        // written: the command fails with the database's reason.
+        fail(
+            report,
+            tr("Could not check whether the scripts %1 have run on this database: %2").arg(c.p1, check.error),
+            true);
+        return Flow::StopList;
+    }
+    QString message = tr("None of the scripts %1 has run on this database").arg(c.p1);
     QString error;
     if (writeErrorFile(m_settings.errorFile, c.p1, &error))
         message += kCrLf + tr("Written to %1").arg(m_settings.errorFile);
@@ -442,8 +535,7 @@ BatchRunner::Flow BatchRunner::lastVersion(const ParsedCommand& c, CommandReport
     report.ok = false;
     report.message = message;
     m_result.versionCheckStopped = true;
-    // A check that could not be made is a failure like any other.
-    m_stopNotFailure = found.has_value();
+    m_stopNotFailure = true;
     return Flow::StopList;
 }
 

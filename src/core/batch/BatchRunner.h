@@ -54,9 +54,8 @@ QStringList userVhodniParametri(db::Session& session);
 // nullopt when the query fails (`error` says why).
 std::optional<bool> lastVersionCheck(db::Session& session, const QString& scripts, QString* error = nullptr);
 
-
-// Starts `program` with `arguments` (no shell; its output goes to ours) and waits for its end while the
-// application's events keep running.
+// IMPORT's loader for both programs: starts `program` with `arguments` (no shell; its output goes to ours)
+// and waits for its end while the application's events keep running.
 ProcessOutcome runProcess(const QString& program, const QStringList& arguments);
 // The program the loader setting names: an absolute or relative path as it stands when it exists,
 // otherwise looked up in PATH only (never in the current folder). Empty when it cannot be found.
@@ -73,9 +72,14 @@ struct BatchResult {
     // The GUI still closes at the end (the error file is the report a scheduler reads), but the run did not
     // carry out its whole list, so the headless runner does not call it clean.
     bool versionCheckStopped = false;
+    int ignored = 0; // lines that name no command
+    int notRun = 0;  // commands after the point where their list stopped
     std::vector<CommandReport> commands;
-    // The exit code of a run without a display: 0 only when every command of every pass ran and succeeded.
-    bool clean() const { return ok && !versionCheckStopped && !endProgram; }
+    // The exit code of a run without a display: 0 only when every command of every pass ran and succeeded,
+    // and no line was skipped as not understood.
+    bool clean() const { return ok && !versionCheckStopped && !endProgram && ignored == 0; }
+    // Commands carried out (failed or not), without the ignored lines and those not run.
+    qsizetype carriedOut() const { return qsizetype(commands.size()) - ignored - notRun; }
 };
 
 struct RunnerSettings {
@@ -86,7 +90,18 @@ struct RunnerSettings {
     // The first logon of the run saves the login data (StartupScan::saveLoginRequested) when the runner
     // itself makes it, that is when the session was not connected before the run.
     bool saveLoginOnFirstLogon = false;
+    // A failed SCRIPT, ERRORS, VERSION or IMPORT stops its pass's list. A run without a display has nobody
+    // to look at the half-upgraded schema before the next script runs on it; the window program leaves
+    // that to the operator and goes on.
+    bool stopListOnFailure = false;
 };
+
+// The runner's settings of a batch start, built alike for the window program and the one without a display:
+// the password services of the settings file, "instance.txt" beside the program, the error file of the
+// setting CURR_ERR_FILE as the start-up read it. `withoutDisplay`: nobody is there to look at a failure
+// before the next command runs, so a failed SCRIPT, ERRORS, VERSION or IMPORT stops its list.
+RunnerSettings runnerSettingsFor(const shell::AppState& state, const BatchOptions& options,
+                                 bool saveLoginOnFirstLogon, bool withoutDisplay);
 
 // Carries out the command list of the program's parameters (meVhodParam), once, or once per instance of
 // the instance file, on `host`. The caller sets currUserIndex aside: the runner sets it to -1. Runs over
@@ -117,6 +132,7 @@ private:
 
     bool logonForPass(const QString& instance);
     Flow execute(int line, const QString& text);
+    void reportNotRun(const QStringList& lines, int from);
     Flow connect(const ParsedCommand& c, CommandReport& report);
     Flow largeRB(const ParsedCommand& c, CommandReport& report);
     Flow restrictedLogin(const ParsedCommand& c, CommandReport& report);

@@ -1,5 +1,6 @@
 #include "CommandParser.h"
 
+#include "core/common/Platform.h"
 #include "core/common/TextCodec.h"
 #include "core/shell/AppState.h"
 
@@ -33,7 +34,10 @@ QString dropLeadingBlanks(const QString& text)
 
 // ---- One line -------------------------------------------------------------------------------------------
 
-bool vzemiEnParameter(QString& rest, QString& parameter)
+namespace {
+
+// vzemiEnParameter without the upper-casing.
+bool takeParameter(QString& rest, QString& parameter)
 {
     QString text = rest;
     int end = -1;
@@ -50,21 +54,77 @@ bool vzemiEnParameter(QString& rest, QString& parameter)
         if (end < 0)
             end = text.size();
     }
-    parameter = text.left(end).trimmed().toUpper();
+    parameter = text.left(end).trimmed();
     rest = dropLeadingBlanks(text.mid(end + 1, kParameterTextLength));
     return !rest.isEmpty();
+}
+
+} // namespace
+
+bool vzemiEnParameter(QString& rest, QString& parameter)
+{
+    const bool more = takeParameter(rest, parameter);
+    parameter = parameter.toUpper();
+    return more;
 }
 
 ParsedCommand parseCommand(const QString& line)
 {
     ParsedCommand c;
-    const QString text = line + kBlank;
+    // A tab is a blank, whether it indents the line or stands between the command and its parameters.
+    QString text = line;
+    text.replace(QLatin1Char('\t'), kBlank);
+    // The end-of-file mark that old DOS tools leave at the end of a file.
+    text.replace(QChar(0x1a), kBlank);
+    text = dropLeadingBlanks(text) + kBlank;
     const int blank = text.indexOf(kBlank);
     c.command = text.left(blank).trimmed().toUpper();
-    QString rest = text.mid(blank + 1, kParameterTextLength);
-    if (vzemiEnParameter(rest, c.p1) && vzemiEnParameter(rest, c.p2))
-        vzemiEnParameter(rest, c.p3);
+    const QString all = dropLeadingBlanks(text.mid(blank + 1));
+    c.cut = QStringView(all).trimmed().size() > kParameterTextLength;
+    QString rest = all.left(kParameterTextLength);
+    if (takeParameter(rest, c.written1) && takeParameter(rest, c.written2))
+        takeParameter(rest, c.written3);
+    c.p1 = c.written1.toUpper();
+    c.p2 = c.written2.toUpper();
+    c.p3 = c.written3.toUpper();
     return c;
+}
+
+bool isRunnerCommand(const QString& command)
+{
+    static const QStringList commands = {
+        QStringLiteral("CONNECT"),         QStringLiteral("OWNER"),        QStringLiteral("LARGERB"),
+        QStringLiteral("RESTRICTEDLOGIN"), QStringLiteral("SCRIPT"),       QStringLiteral("GRANT"),
+        QStringLiteral("COMPARE"),         QStringLiteral("CHECK_TABLES"), QStringLiteral("SISTEM"),
+        QStringLiteral("IZVEDISQL"),       QStringLiteral("REFRESH"),      QStringLiteral("LASTVERSIONCHECK"),
+        QStringLiteral("IMPORT"),          QStringLiteral("VERSION"),      QStringLiteral("ERRORS"),
+        QStringLiteral("SHOWLOG")};
+    return commands.contains(command);
+}
+
+bool isStartupOption(const QString& command)
+{
+    return command == QLatin1String("LANGUAGE") || command == QLatin1String("SAVELOGINDATA") ||
+           command == QLatin1String("USELOGINDATA") || command == QLatin1String("CLEARLOGINDATA");
+}
+
+QString connectPassword(const ParsedCommand& c)
+{
+    const QString upper = c.p2;
+    QString selector = upper;
+    if (selector.startsWith(QLatin1Char('A')) && selector.size() < 3)
+        selector.remove(0, 1);
+    if (upper.size() <= 2 && (selector.isEmpty() || isPasswordSelector(selector)))
+        return upper;
+    return c.written2;
+}
+
+std::optional<QString> connectUserProblem(const QString& user)
+{
+    if (!user.contains(QLatin1Char('/')) && !user.contains(QLatin1Char('@')))
+        return std::nullopt;
+    return tr("CONNECT takes the user, the password and the database separated by blanks: write the line "
+              "as CONNECT user password database");
 }
 
 // ---- The command list ----------------------------------------------------------------------------------
@@ -137,10 +197,19 @@ CommandList buildCommandList(const CommandLineParams& params, ListPurpose purpos
     if (isCommandFileForm(params)) {
         list.fromFile = true;
         const QString name = commandFileName(params);
-        if (QFile::exists(name))
-            list.lines = readCommandFile(name, &list.fileError);
+        // Written at sites whose file system ignores case; found here whatever the case of the name.
+        list.filePath = common::findFileIgnoringCase(name);
+        if (!list.filePath.isEmpty())
+            list.lines = readCommandFile(list.filePath, &list.fileError);
         else
             list.fileError = tr("The command file %1 does not exist").arg(name);
+        for (const QString& line : std::as_const(list.lines)) {
+            for (const QChar ch : line) {
+                if (ch.unicode() < 0x20 && ch != QLatin1Char('\t') && ch != QLatin1Char('\f') &&
+                    ch.unicode() != 0x1a)
+                    list.binary = true;
+            }
+        }
         list.fileMissing = !list.fileError.isEmpty();
         if (list.fileMissing && purpose == ListPurpose::Runner)
             list.lines = QStringList{joinParameters(params)};
@@ -151,6 +220,17 @@ CommandList buildCommandList(const CommandLineParams& params, ListPurpose purpos
     else
         list.lines << joinParameters(params);
     return list;
+}
+
+bool CommandList::hasNoCommands() const
+{
+    if (binary)
+        return true;
+    for (const QString& line : lines) {
+        if (!parseCommand(line).isBlank())
+            return false;
+    }
+    return true;
 }
 
 int firstConnectLine(const QStringList& lines)
@@ -184,6 +264,12 @@ QString maskedCommandText(const QString& line)
     const ParsedCommand c = parseCommand(line);
     QStringList parts{c.command, c.p1, c.p2, c.p3};
     if (c.command == QLatin1String("CONNECT")) {
+        // user/password@database: only the user and the database may show.
+        const qsizetype slash = c.p1.indexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            const qsizetype at = c.p1.lastIndexOf(QLatin1Char('@'));
+            parts[1] = c.p1.left(slash + 1) + kMask + (at > slash ? c.p1.mid(at) : QString());
+        }
         QString p = c.p2;
         if (p.startsWith(QLatin1Char('A')) && p.size() < 3)
             p.remove(0, 1);
@@ -270,16 +356,23 @@ StartupScan scanCommandList(const QStringList& list, const CommandLineParams& pa
     if (isCommandFileForm(params)) {
         if (c.p1.isEmpty() && !params.value1.isEmpty())
             c.p1 = params.value1;
-        if (c.p2.isEmpty() && !params.value2.isEmpty())
-            c.p2 = params.value2;
+        if (c.p2.isEmpty() && !params.value2.isEmpty()) {
+            c.written2 = params.value2;
+            c.p2 = params.value2.toUpper();
+        }
         if (c.p3.isEmpty() && !params.value3.isEmpty())
             c.p3 = params.value3;
+    }
+    if (const std::optional<QString> problem = connectUserProblem(c.p1)) {
+        // Neither the user nor the password of that line reaches a logon.
+        scan.connectProblem = *problem;
+        return scan;
     }
     state.connUser = c.p1.toUpper();
     if (!c.p2.isEmpty())
         state.connServer = c.p3;
     state.pAutoG = true;
-    scan.saveLoginRequested = applyConnectPassword(c.p2, state, scan.options, passwords);
+    scan.saveLoginRequested = applyConnectPassword(connectPassword(c), state, scan.options, passwords);
     return scan;
 }
 

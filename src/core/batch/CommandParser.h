@@ -17,12 +17,21 @@ namespace vexa::batch {
 
 // ---- One line of the command language -------------------------------------------------------------------
 
-// A command word and up to three parameters, each trimmed and upper-cased.
+// A command word and up to three parameters, each trimmed and upper-cased. The same parameters as written
+// are kept beside them for the one place that must not change their case: a literal password.
 struct ParsedCommand {
     QString command;
     QString p1;
     QString p2;
     QString p3;
+    QString written1;
+    QString written2;
+    QString written3;
+    // The parameter text was longer than the window the parser reads: what was read is cut and must not
+    // be used as if it were whole.
+    bool cut = false;
+    // An empty line, or a comment ("--" first): nothing to carry out and nothing to report.
+    bool isBlank() const { return command.isEmpty() || command.startsWith(QLatin1String("--")); }
 };
 
 // The parameter text after the command word is cut to this many characters, and so is every rest that
@@ -35,8 +44,22 @@ constexpr int kParameterTextLength = 100;
 bool vzemiEnParameter(QString& rest, QString& parameter);
 
 // The command is the text before the first blank; P2 is only looked for when text remains after P1, and
-// P3 only when text remains after P2.
+// P3 only when text remains after P2. Tabs count as blanks, and blanks before the command word and before
+// the first parameter are dropped.
 ParsedCommand parseCommand(const QString& line);
+
+// The commands the runner carries out, and the options that only the start-up reads.
+bool isRunnerCommand(const QString& command);
+bool isStartupOption(const QString& command);
+
+// The password of a CONNECT line as the logon must use it: as written, except for the short forms that
+// select a password ("1", "A3", "Y", "A"), which are matched in upper case.
+QString connectPassword(const ParsedCommand& c);
+
+// A CONNECT user written in the form of other tools ("user/password@database") is refused: it would be
+// taken as a user name and its password shown. The message says how to write the line and holds no
+// password; nullopt when the user is fine.
+std::optional<QString> connectUserProblem(const QString& user);
 
 // ---- The command list --------------------------------------------------------------------------------
 
@@ -78,6 +101,10 @@ struct CommandList {
     bool fromFile = false;    // the "@" form
     bool fileMissing = false; // the "@" form, and the file could not be read
     QString fileError;
+    QString filePath;    // the file that was read (found without regard to case)
+    bool binary = false; // the file holds control characters no text file has: it is not a command file
+    // Not one line of the list names a command (empty, only comments, or binary).
+    bool hasNoCommands() const;
 };
 CommandList buildCommandList(const CommandLineParams& params, ListPurpose purpose);
 
@@ -121,6 +148,7 @@ struct StartupScan {
     bool languageSet = false;
     int connectLine = 0;             // the CONNECT line taken for the first logon; 0 for none
     bool saveLoginRequested = false; // hand to the first logon (aiSaveLoginData)
+    QString connectProblem;          // the first CONNECT line was refused and not used (connectUserProblem)
 };
 
 // Scans every line for the options and LANGUAGE, and takes the first CONNECT line for the first logon:

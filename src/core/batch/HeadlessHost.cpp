@@ -6,6 +6,7 @@
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
+#include "core/scripts/AutomaticRun.h"
 #include "core/scripts/InvalidObjects.h"
 #include "core/scripts/LastVersion.h"
 #include "core/scripts/ScriptLoader.h"
@@ -34,12 +35,6 @@ QString tr(const char* text)
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kComma = QStringLiteral(", ");
-
-bool endsWithSql(const QString& name)
-{
-    return name.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive);
-}
 
 QStringList splitLines(QString text)
 {
@@ -57,22 +52,6 @@ QString oneLine(const QString& text)
             parts << part.trimmed();
     }
     return parts.join(QStringLiteral(" / "));
-}
-
-QString runFailure(const scripts::RunResult& r)
-{
-    using End = scripts::RunResult::End;
-    switch (r.end) {
-    case End::StoppedOnError:
-        return tr("statement %1 failed: %2").arg(r.failedCounter).arg(r.message);
-    case End::ConnectionLost:
-    case End::Failed:
-    case End::StoppedByUser:
-        return r.message;
-    case End::Completed:
-        break;
-    }
-    return tr("%1 of %2 statements failed").arg(r.failures).arg(r.toExecute);
 }
 
 } // namespace
@@ -104,32 +83,19 @@ HostOutcome HeadlessHost::logon(bool automatic, bool saveLogin)
                                        "display nobody can give them")
                                         .arg(m_state.connUser));
     const QString rememberedPassword = m_state.connPassword;
-    HostOutcome o = connectOnce();
+    const HostOutcome o = connectOnce();
     if (!o.ok)
         return o;
-
-    const shell::SharedTexts texts = shell::sharedTexts(m_state.currLanguage);
-    if (!shell::dictionaryCheck(m_session)) {
+    const shell::AfterLogonResult after = shell::afterLogon(m_session, m_state, rememberedPassword, [this] {
+        const HostOutcome again = connectOnce();
+        return shell::LogonStep{again.ok, again.message};
+    });
+    if (after.endProgram || !after.connected) {
         m_session.disconnect();
-        return HostOutcome::failure(texts.nizMissingRights);
+        return HostOutcome::failure(after.message);
     }
-    m_state.p_hostAudit = shell::findAuditHost(m_session, m_state);
-    if (m_state.p_ScriptAudit) {
-        const shell::AuditLogonPlan plan = shell::planAuditLogon(m_state, rememberedPassword, QString());
-        if (plan.endProgram) {
-            m_session.disconnect();
-            return HostOutcome::failure(tr("The audit tables were not found"));
-        }
-        if (plan.logonAgain) {
-            o = connectOnce();
-            if (!o.ok)
-                return o;
-        }
-    }
-    shell::getOracleVersion(m_session, m_state);
-    const shell::UserRuvResult ruv = shell::NastaviUserRUV(m_session, m_state);
-    if (!ruv.dateFormatOk)
-        showError(ruv.message);
+    if (!after.warning.isEmpty())
+        showError(after.warning);
 
     if (saveLogin) {
         QString error;
@@ -142,86 +108,18 @@ HostOutcome HeadlessHost::logon(bool automatic, bool saveLogin)
     return HostOutcome::success();
 }
 
-QString HeadlessHost::scriptFilePath(const QString& folder, const QString& name)
-{
-    if (name.isEmpty())
-        return QString();
-    const QString fileName = endsWithSql(name) ? name : name + QStringLiteral(".sql");
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    return common::findFileIgnoringCase(dir.filePath(fileName));
-}
-
 HostOutcome HeadlessHost::runScript(const QString& scriptName, const QString& folder)
 {
-    m_state.pExecuteScriptNapaka = true;
-    // The repository knows a script by its name; the file has the extension.
-    const QString name = endsWithSql(scriptName) ? scriptName.chopped(4) : scriptName;
-    if (name.isEmpty())
-        return HostOutcome::failure(tr("SCRIPT needs the name of a script"));
-    const QString owner = m_state.connUser.toUpper();
-    try {
-        const int count =
-            scripts::countScriptRows(m_session, name, m_state.currMoreInstall ? owner : QString());
-        if (count > 0) {
-            m_state.pExecuteScriptNapaka = false;
-            return HostOutcome::success(tr("already stored (%1 statements), not run again").arg(count));
-        }
-    } catch (const db::OraError& e) {
-        return HostOutcome::failure(e.message());
-    }
-
-    const QString dir = folder.isEmpty() ? m_state.currentScriptDir : folder;
-    const QString path = scriptFilePath(dir, name);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        const QString wanted =
-            path.isEmpty()
-                ? QDir(dir.isEmpty() ? QStringLiteral(".") : dir).filePath(name + QStringLiteral(".sql"))
-                : path;
-        return HostOutcome::failure(
-            tr("Cannot read the script file %1.").arg(QDir::toNativeSeparators(wanted)));
-    }
-    const QString text = common::decodeText(file.readAll());
-
-    scripts::StoreOptions store;
-    store.scriptName = name;
-    try {
-        store.dateOwnerColumns = scripts::hasDateOwnerColumns(m_session);
-    } catch (const db::OraError&) {
-        store.dateOwnerColumns = false;
-    }
-    store.owner = owner;
-    store.scriptDir = dir;
-    store.auditRewrite = scripts::auditRewriteOf(m_state);
-    const scripts::LoadResult loaded =
-        scripts::loadScript(m_session, splitLines(text), scripts::loaderOptionsOf(m_state), store);
-    if (!loaded.ok) {
-        // What was stored before the failing statement stays, but none of it runs: the script is
-        // incomplete, and the operator decides.
-        return HostOutcome::failure(loaded.message);
-    }
-    QString error;
-    if (!scripts::ShraniLastVer(m_state, name, &error))
-        showError(error);
-
-    scripts::RunFilters filters;
-    filters.scriptName = name;
-    filters.ownerMode = shell::isMultiInstallationAlias(QDir::currentPath(), m_state.connServer);
-    filters.owner = owner;
-    scripts::RunOptions options = scripts::runOptionsOf(m_state, owner, dir);
-    options.breakOnError = true;
-    const std::atomic<bool> stop{false};
-    const scripts::RunResult result = scripts::runAll(m_session, filters, options, {}, stop);
-    try {
-        if (m_session.isConnected())
-            m_session.commit();
-    } catch (const db::OraError&) {
-        // Every statement's record was committed by the run itself.
-    }
-    m_state.pExecuteScriptNapaka = result.pExecuteScriptNapaka();
-    if (m_state.pExecuteScriptNapaka)
-        return HostOutcome::failure(runFailure(result));
-    return HostOutcome::success(tr("%1 statements run").arg(result.processed));
+    scripts::AutomaticRunRequest request;
+    request.scriptName = scriptName;
+    request.folder = folder;
+    request.breakOnError = true;
+    request.resume = m_resume;
+    const scripts::AutomaticRunResult r = scripts::runScriptAutomatically(m_session, m_state, request, {});
+    // A warning is worth a line of its own; the report stays one line a command.
+    if (!r.warning.isEmpty())
+        showError(tr("warning: %1").arg(r.warning));
+    return r.ok ? HostOutcome::success(r.message) : HostOutcome::failure(r.message);
 }
 
 HostOutcome HeadlessHost::recompileInvalidObjects(const QString& owner)
@@ -229,14 +127,7 @@ HostOutcome HeadlessHost::recompileInvalidObjects(const QString& owner)
     const scripts::RecompileResult r = scripts::recompileOwner(m_session, owner);
     if (r.ok)
         return HostOutcome::success();
-    QStringList still;
-    for (const scripts::DbObject& o : r.invalid)
-        still << o.name + QLatin1Char(' ') + o.type;
-    QString message =
-        still.isEmpty() ? QString() : tr("Invalid objects remain in %1: %2").arg(owner, still.join(kComma));
-    if (!r.errors.isEmpty())
-        message += (message.isEmpty() ? QString() : kCrLf) + r.errors.join(kCrLf);
-    return HostOutcome::failure(message.isEmpty() ? tr("Invalid objects remain in %1").arg(owner) : message);
+    return HostOutcome::failure(scripts::recompileFailureMessage(owner, r));
 }
 
 void HeadlessHost::showError(const QString& message)
@@ -250,8 +141,12 @@ QString HeadlessHost::reportLine(const CommandReport& report)
     QString line;
     if (!report.instance.isEmpty())
         line += QLatin1Char('[') + report.instance + QStringLiteral("] ");
+    if (report.ignored)
+        return line + tr("line %1: %2").arg(report.line).arg(report.message);
     if (report.line > 0)
         line += tr("line %1 ").arg(report.line);
+    if (report.notRun)
+        return line + report.text + QStringLiteral(": ") + tr("not run");
     line += report.text + QStringLiteral(": ");
     line += report.ok ? tr("OK") : tr("FAILED");
     if (!report.message.isEmpty())

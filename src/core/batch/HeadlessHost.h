@@ -20,18 +20,16 @@ public:
     // window's after-logon steps that matter without one (the dictionary check, the audit location, the
     // server version, the date format and the application user).
     HostOutcome logon(bool automatic, bool saveLogin) override;
-    // The script window's automatic mode: a script already stored here counts as applied; otherwise the
-    // file <folder>/<name>.sql is loaded and every statement run with break on error.
+    // The script window's automatic mode (scripts::runScriptAutomatically) with break on error.
     HostOutcome runScript(const QString& scriptName, const QString& folder) override;
     HostOutcome recompileInvalidObjects(const QString& owner) override;
     void showError(const QString& message) override;
     // One line a step on `out`.
     void commandFinished(const CommandReport& report) override;
 
-    // The file a SCRIPT command reads: `name` with ".sql" unless it ends so already, in `folder`. When that
-    // exact file does not exist, a single file of the folder whose name differs only in case is taken (the
-    // command language upper-cases its parameters). Empty when there is neither.
-    static QString scriptFilePath(const QString& folder, const QString& name);
+    // SCRIPT runs the 'N' rows of a script whose earlier run did not finish (--resume) instead of refusing
+    // it.
+    void setResume(bool resume) { m_resume = resume; }
 
     // The line commandFinished writes for `report`.
     static QString reportLine(const CommandReport& report);
@@ -41,6 +39,7 @@ private:
 
     QTextStream& m_out;
     QTextStream& m_err;
+    bool m_resume = false;
 };
 
 } // namespace vexa::batch

@@ -1,11 +1,10 @@
 #include "SessionBatchHost.h"
 
-#include "core/shell/ServerObjects.h"
-
 #include "BatchRunner.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
+#include "core/shell/ServerObjects.h"
 #include "core/shell/Texts.h"
 
 namespace vexa::batch {
@@ -64,9 +63,11 @@ HostOutcome SessionBatchHost::switchLargeRB(bool online, const QString& segment)
     return {r.ok, r.message};
 }
 
-std::optional<bool> SessionBatchHost::lastVersionCheck(const QString& scripts)
+VersionCheck SessionBatchHost::lastVersionCheck(const QString& scripts)
 {
-    return batch::lastVersionCheck(m_session, scripts);
+    VersionCheck check;
+    check.found = batch::lastVersionCheck(m_session, scripts, &check.error);
+    return check;
 }
 
 ProcessOutcome SessionBatchHost::runLoader(const QString& program, const QStringList& arguments)

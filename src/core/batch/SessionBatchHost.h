@@ -29,7 +29,7 @@ public:
     bool askStopForUnrestrictedSessions(const QString& question) override;
     // When the business system does not allow the switch nothing happens, and that is no failure.
     HostOutcome switchLargeRB(bool online, const QString& segment) override;
-    std::optional<bool> lastVersionCheck(const QString& scripts) override;
+    VersionCheck lastVersionCheck(const QString& scripts) override;
     ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;
 
     // The check mark of the menu entry "Large RB Online" after the last switch.

@@ -298,4 +298,20 @@ RecompileResult recompileOwner(db::Session& session, const QString& owner)
     return result;
 }
 
+QString recompileFailureMessage(const QString& owner, const RecompileResult& result)
+{
+    if (result.ok)
+        return QString();
+    QStringList still;
+    for (const DbObject& o : result.invalid)
+        still << o.name + QLatin1Char(' ') + o.type;
+    // The runner's own words for the owner, so that both hosts report the command alike.
+    const QString head = QCoreApplication::translate("vexa::batch::Batch", "Invalid objects remain in %1")
+                             .arg(owner.toUpper());
+    QString message = still.isEmpty() ? head : head + QStringLiteral(": ") + still.join(QStringLiteral(", "));
+    if (!result.errors.isEmpty())
+        message += QStringLiteral("\r\n") + result.errors.join(QStringLiteral("\r\n"));
+    return message;
+}
+
 } // namespace vexa::scripts

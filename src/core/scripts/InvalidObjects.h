@@ -90,4 +90,8 @@ struct RecompileResult {
 };
 RecompileResult recompileOwner(db::Session& session, const QString& owner);
 
+// The ERRORS command's failure message, the same for every host: what is still invalid ("NAME TYPE", ...),
+// then the errors met on the way, one a line. Empty when the recompile succeeded.
+QString recompileFailureMessage(const QString& owner, const RecompileResult& result);
+
 } // namespace vexa::scripts

@@ -1,5 +1,7 @@
 #include "ScriptLoader.h"
 
+#include "ScriptRepository.h"
+#include "core/common/Platform.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -189,20 +191,29 @@ public:
 
     LoadResult result()
     {
-        if (m_result.ok)
+        if (m_result.ok) {
             m_result.stored = m_counter;
+            m_result.statements = m_statements;
+            // Text after the last "/" line is no statement; the file most likely lacks that line.
+            if (m_pendingFirstLine > 0)
+                m_result.trailingLine = m_pendingFirstLine;
+        }
         return m_result;
     }
 
 private:
     template <typename MakeLine> bool add(QStringView line, MakeLine makeLine)
     {
+        ++m_lineNumber;
         switch (classify(line)) {
         case LineKind::EndOfStatement:
             return endStatement();
         case LineKind::Comment:
             return true;
         case LineKind::Text:
+            if (m_pendingFirstLine == 0 && !trimmedView(line).isEmpty() &&
+                !trimmedView(line).startsWith(QLatin1String("--")))
+                m_pendingFirstLine = m_lineNumber;
             m_chars += line.size();
             m_lines.append(makeLine());
             return true;
@@ -212,6 +223,9 @@ private:
 
     bool endStatement()
     {
+        if (m_pendingFirstLine > 0)
+            ++m_statements;
+        m_pendingFirstLine = 0;
         const bool goOn = process();
         m_lines.clear();
         m_chars = 0;
@@ -284,6 +298,9 @@ private:
     const LoaderCallbacks& m_callbacks;
     QStringList m_lines;
     qsizetype m_chars = 0;
+    int m_lineNumber = 0;
+    int m_pendingFirstLine = 0; // first line with text of the statement being gathered; 0 while none
+    int m_statements = 0;       // statements with text that a "/" line ended, stored or not
     int m_counter = 0;
     int m_pending = 0;
     bool m_storeFlag = false;
@@ -350,9 +367,18 @@ QString plsqlFileName(const QString& statement)
 
 QString resolvePlsqlFile(const QString& fileName, const QString& scriptDir)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName).isRelative())
+    if (fileName.isEmpty())
         return fileName;
-    return QDir(scriptDir).filePath(fileName);
+    // Written at Windows sites: "\" separates folders there, and the file system ignores case.
+    QString path = fileName;
+#ifndef Q_OS_WIN
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    if (QDir::isRelativePath(path) && !scriptDir.isEmpty())
+        path = QDir(scriptDir).filePath(path);
+    path = QDir::cleanPath(path);
+    const QString found = common::findFileIgnoringCase(path);
+    return found.isEmpty() ? path : found;
 }
 
 bool rewritePlsqlFile(const QString& path)
@@ -405,18 +431,10 @@ bool hasDateOwnerColumns(db::Session& session)
 int countScriptRows(db::Session& session, const QString& scriptName, const QString& owner)
 {
     db::Query q(session);
-    QStringList sql{QStringLiteral("select count(*)  stevilo "), QStringLiteral("  from vexa_util.vexa_exs"),
-                    QStringLiteral("  where script_name=:skripta")};
-    if (!owner.isEmpty())
-        sql << QStringLiteral(" and  script_owner=:upor");
-    q.setSql(sql);
-    q.declareVariable(QStringLiteral("skripta"), db::BindType::Text);
-    q.setVariable(QStringLiteral("skripta"), db::Value::text(scriptName));
-    if (!owner.isEmpty()) {
-        q.declareVariable(QStringLiteral("upor"), db::BindType::Text);
-        q.setVariable(QStringLiteral("upor"), db::Value::text(owner));
-    }
-    q.open();
+    openScriptRows(q,
+                   {QStringLiteral("select count(*)  stevilo "), QStringLiteral("  from vexa_util.vexa_exs"),
+                    QStringLiteral("  where script_name=:skripta")},
+                   scriptName, owner);
     const int n = q.eof() ? 0 : int(q.field(QStringLiteral("STEVILO")).toInt());
     q.close();
     return n;

@@ -57,6 +57,8 @@ struct LoadResult {
     int stored = 0;        // statements stored
     int failedCounter = 0; // number the failing statement would have had; 0 when none failed
     QString message;       // what to show; empty when ok
+    int statements = 0;    // statements with text that a "/" line ended, whether stored or not
+    int trailingLine = 0;  // first line of text after the last "/" line (dropped); 0 when there is none
 };
 
 // The heart of the loader: pure, apart from what the callbacks do.
@@ -69,7 +71,9 @@ LoadResult cutScriptText(const QString& text, const LoaderOptions& options, cons
 // The text after "#PL/SQL#": characters 9 to 108 of the statement, trimmed.
 QString plsqlFileName(const QString& statement);
 
-// A "#PL/SQL#" file name as the loader opens it: a relative name is taken in `scriptDir`.
+// A "#PL/SQL#" file name as the loader and the runner open it: "\" and "/" separate folders, a relative
+// name is taken in `scriptDir` (the folder the script file was found in), and a file whose name differs
+// only in case is found. The runner and the audit rewrite use this one resolver.
 QString resolvePlsqlFile(const QString& fileName, const QString& scriptDir);
 
 // The audit rewrite of one "#PL/SQL#" file: the trailing-semicolon rule applied to its text, written back in

@@ -94,6 +94,23 @@ void openStatements(db::Query& query, const RunFilters& filters, const QString& 
     query.open();
 }
 
+void openScriptRows(db::Query& query, QStringList head, const QString& scriptName, const QString& owner,
+                    const QString& tail)
+{
+    if (!owner.isEmpty())
+        head << QStringLiteral(" and  script_owner=:upor");
+    if (!tail.isEmpty())
+        head << tail;
+    query.setSql(head);
+    query.declareVariable(QStringLiteral("skripta"), db::BindType::Text);
+    query.setVariable(QStringLiteral("skripta"), db::Value::text(scriptName));
+    if (!owner.isEmpty()) {
+        query.declareVariable(QStringLiteral("upor"), db::BindType::Text);
+        query.setVariable(QStringLiteral("upor"), db::Value::text(owner));
+    }
+    query.open();
+}
+
 StoredStatement currentStatement(const db::Query& query)
 {
     StoredStatement s;

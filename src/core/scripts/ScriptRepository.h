@@ -26,6 +26,11 @@ QStringList listScripts(db::Session& session, bool ownerMode, const QString& own
 // in counter order. Throws OraError.
 void openStatements(db::Query& query, const RunFilters& filters, const QString& status);
 
+// Opens `head` (a select from VEXA_EXS ending in "where script_name=:skripta"), restricted to `owner`'s rows
+// when an owner is given, followed by `tail`, on the rows of one script. Throws OraError.
+void openScriptRows(db::Query& query, QStringList head, const QString& scriptName, const QString& owner,
+                    const QString& tail = QString());
+
 // The row the query stands on.
 StoredStatement currentStatement(const db::Query& query);
 

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "ScriptLoader.h"
 #include "ScriptRepository.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <optional>
 
 namespace vexa::scripts {
 
@@ -79,23 +82,13 @@ QString connectionLostMessage(const StoredStatement& row)
 {
     return QCoreApplication::translate("vexa::scripts::ScriptRunner",
                                        "The connection to the database was lost while statement %1 was "
-                                       "running:\n%2\nIts outcome is unknown. No later statement was run; "
-                                       "after reconnecting, a new run starts again with this statement.")
+                                       "running:\n%2\nIts outcome is unknown and it is still recorded as not "
+                                       "executed (N). No later statement was run. After reconnecting, check "
+                                       "what it did, then resume the script (Execute All in the script "
+                                       "window, or vexa_sql_batch --resume), which starts again with this "
+                                       "statement.")
         .arg(row.counter)
         .arg(quoted(row.text));
-}
-
-// The folder of a relative file name is the script folder; on this side of the fence a "\" written at a
-// Windows site separates folders as well.
-QString resolveFile(const QString& name, const QString& scriptDir)
-{
-    QString path = name;
-#ifndef Q_OS_WIN
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
-    if (QDir::isRelativePath(path) && !scriptDir.isEmpty())
-        path = QDir(scriptDir).filePath(path);
-    return QDir::cleanPath(path);
 }
 
 // Script text keeps the CR LF line ends of the files it came from; it is sent with LF, line by line as it
@@ -111,7 +104,102 @@ struct Execution {
     bool ok = false;
     bool lost = false;
     QString error;
+    std::optional<db::OraWarning> warning; // success with info
 };
+
+// ORA-24344: the unit was created, but with compilation errors.
+constexpr int kCompiledWithErrors = 24344;
+
+QString stripLeadingComments(const QString& text)
+{
+    qsizetype i = 0;
+    for (;;) {
+        while (i < text.size() && text.at(i).unicode() <= 0x20)
+            ++i;
+        if (text.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? text.size() : end + 1;
+        } else if (text.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? text.size() : end + 2;
+        } else {
+            return text.mid(i);
+        }
+    }
+}
+
+const QString kName = QStringLiteral(R"(("[^"]+"|[A-Z0-9_$#]+))");
+const QString kQualifiedName = QStringLiteral(R"(("[^"]+"|[A-Z0-9_$#]+)(\s*\.\s*("[^"]+"|[A-Z0-9_$#]+))?)");
+
+// A name as the dictionary holds it: quoted as written, unquoted in upper case.
+QString dictionaryName(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('"')))
+        return name.mid(1, name.size() - 2);
+    return name.toUpper();
+}
+
+struct CompiledUnit {
+    QString owner; // empty: the session's current schema
+    QString name;
+    QString type;
+};
+
+// The unit a CREATE statement makes, for its ALL_ERRORS rows.
+std::optional<CompiledUnit> createdUnit(const QString& statement)
+{
+    static const QRegularExpression create(
+        QStringLiteral(
+            R"(^CREATE\s+(OR\s+REPLACE\s+)?((NON)?EDITIONABLE\s+)?)"
+            R"((PACKAGE\s+BODY|PACKAGE|PROCEDURE|FUNCTION|TRIGGER|TYPE\s+BODY|TYPE|VIEW|LIBRARY)\s+)") +
+            kQualifiedName,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = create.match(stripLeadingComments(statement));
+    if (!m.hasMatch())
+        return std::nullopt;
+    CompiledUnit unit;
+    unit.type = m.captured(4).toUpper().simplified();
+    if (m.capturedLength(7) > 0) {
+        unit.owner = dictionaryName(m.captured(5));
+        unit.name = dictionaryName(m.captured(7));
+    } else {
+        unit.name = dictionaryName(m.captured(5));
+    }
+    return unit;
+}
+
+// The warning and the unit's compilation errors, one "line/position text" a line, as a record holds them.
+QString compilationErrors(db::Session& session, const QString& statement, const db::OraWarning& warning)
+{
+    QString text = warning.message;
+    const std::optional<CompiledUnit> unit = createdUnit(statement);
+    if (!unit)
+        return text;
+    try {
+        db::Query q(session);
+        q.setSql(QStringList{
+            QStringLiteral("select line, position, text from all_errors"),
+            QStringLiteral(" where owner = nvl(:owner, sys_context('USERENV', 'CURRENT_SCHEMA'))"),
+            QStringLiteral("   and name = :name and type = :type"),
+            QStringLiteral(" order by sequence"),
+        });
+        q.declareVariable(QStringLiteral("owner"), db::BindType::Text);
+        q.setVariable(QStringLiteral("owner"),
+                      unit->owner.isEmpty() ? db::Value() : db::Value::text(unit->owner));
+        q.declareVariable(QStringLiteral("name"), db::BindType::Text);
+        q.setVariable(QStringLiteral("name"), db::Value::text(unit->name));
+        q.declareVariable(QStringLiteral("type"), db::BindType::Text);
+        q.setVariable(QStringLiteral("type"), db::Value::text(unit->type));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            text += QLatin1Char('\n') + q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() +
+                    QLatin1Char(' ') + q.value(2).toString().trimmed();
+        }
+    } catch (const db::OraError& e) {
+        text += QLatin1Char('\n') + e.message();
+    }
+    return text;
+}
 
 // Runs the text as it stands (never scanned for bind variables), retrying the two transient errors.
 Execution executeWithRetries(db::Session& session, const QString& sql)
@@ -126,6 +214,7 @@ Execution executeWithRetries(db::Session& session, const QString& sql)
             statement.execute();
             result.ok = true;
             result.error.clear();
+            result.warning = statement.warning();
             return result;
         } catch (const db::OraError& e) {
             result.error = e.message();
@@ -209,16 +298,22 @@ RunOptions runOptionsOf(const shell::AppState& state, const QString& connUser, c
 
 bool DopustnaNapaka(const QString& statement)
 {
-    const QString text = statement.toUpper();
-    const bool constraint = text.contains(QLatin1String("DROP CONSTRAINT"));
-    const bool table = text.contains(QLatin1String("DROP TABLE "));
-    const bool index = text.contains(QLatin1String("DROP INDEX"));
-    if (!constraint && !table && !index)
+    // The statement itself must be the drop: a block or another statement that merely mentions one fails
+    // like any other. Only temporary tables may be dropped in vain; a missing ordinary table means the
+    // script is wrong.
+    static const QRegularExpression drop(
+        QStringLiteral(
+            R"(^(DROP\s+INDEX\s+%1(\s+ONLINE)?(\s+FORCE)?)"
+            R"(|DROP\s+TABLE\s+(?<table>%1)(\s+CASCADE\s+CONSTRAINTS)?(\s+PURGE)?)"
+            R"(|ALTER\s+TABLE\s+%1\s+DROP\s+CONSTRAINT(\s+%2)?(\s+CASCADE)?(\s+(KEEP|DROP)\s+INDEX)?)"
+            R"((\s+ONLINE)?)\s*;?\s*$)")
+            .arg(kQualifiedName, kName),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = drop.match(stripLeadingComments(statement));
+    if (!m.hasMatch())
         return false;
-    // Only temporary tables may be dropped in vain; a missing ordinary table means the script is wrong.
-    if (table)
-        return text.contains(QLatin1String("TMP_"));
-    return true;
+    const QString table = m.captured(QStringLiteral("table"));
+    return table.isEmpty() || table.toUpper().contains(QLatin1String("TMP_"));
 }
 
 QString f_pocistiNiz(const QString& text)
@@ -297,7 +392,7 @@ StatementOutcome execScript(db::Session& session, const StoredStatement& row, co
                       options.connUser);
         outcome.status = QStringLiteral("X");
     } else if (text.startsWith(QLatin1String("#PL/SQL#"))) {
-        const QString path = resolveFile(text.mid(8, 100).trimmed(), options.scriptDir);
+        const QString path = resolvePlsqlFile(plsqlFileName(text), options.scriptDir);
         QFile file(path);
         if (!QFileInfo(path).isFile()) {
             outcome.ok = false;
@@ -331,13 +426,20 @@ StatementOutcome execScript(db::Session& session, const StoredStatement& row, co
             outcome.message = connectionLostMessage(row);
             return outcome;
         }
-        if (run.ok) {
+        if (run.ok && run.warning && run.warning->code == kCompiledWithErrors) {
+            // Created, but unusable: recorded as failed with the unit's errors, so that a run that breaks
+            // on errors stops here.
+            outcome.ok = false;
+            outcome.status = QStringLiteral("E");
+            outcome.error = compilationErrors(session, asSent(ran), *run.warning);
+        } else if (run.ok) {
             outcome.status = QStringLiteral("X");
             if (options.threadMode)
                 outcome.error = QStringLiteral("NO ERRORS");
         } else {
             outcome.error = run.error;
             outcome.ok = DopustnaNapaka(ran);
+            outcome.tolerated = outcome.ok;
             // The worker thread of the window records a tolerated failure as done, the direct way as an
             // error; both let the run go on.
             outcome.status = options.threadMode && outcome.ok ? QStringLiteral("X") : QStringLiteral("E");
@@ -417,6 +519,8 @@ RunResult runAll(db::Session& session, const RunFilters& filters, const RunOptio
         const bool failed = !outcome.ok && !outcome.connectionLost;
         if (failed)
             ++result.failures;
+        if (outcome.tolerated)
+            ++result.tolerated;
         if (progress.statementFinished)
             progress.statementFinished(result.processed, result.failures, outcome);
 

@@ -58,6 +58,7 @@ struct StoredStatement {
 
 struct StatementOutcome {
     bool ok = true;              // succeeded, or its failure is tolerated
+    bool tolerated = false;      // failed, but the failure does not count (DopustnaNapaka)
     QString status;              // "X" or "E"
     QString error;               // recorded error text (empty means NULL)
     bool connectionLost = false; // the session went away during the call: the outcome is unknown
@@ -86,6 +87,7 @@ struct RunResult {
     int toExecute = 0;
     int processed = 0;
     int failures = 0;
+    int tolerated = 0;       // failures that did not count (a drop of an index, a constraint, a TMP_ table)
     int failedCounter = 0;   // the statement that stopped the run (StoppedOnError, ConnectionLost)
     QString failedStatement; // its text
     QString message;         // the server's error, or what went wrong
@@ -105,7 +107,8 @@ struct RunResult {
 RunResult runAll(db::Session& session, const RunFilters& filters, const RunOptions& options,
                  const RunProgress& progress, const std::atomic<bool>& stop);
 
-// Executes one stored row whatever its status and records the outcome in it (status, error, commit).
+// Executes one stored row whatever its status and records the outcome in it (status, error, commit). A
+// unit created with compilation errors (ORA-24344) is recorded 'E' with its ALL_ERRORS rows.
 // ORA-04068 is tried again once and ORA-01555 up to four times, in both modes. An error longer than the
 // column is recorded cut to 2000 characters.
 StatementOutcome execScript(db::Session& session, const StoredStatement& row, const RunOptions& options);
@@ -113,8 +116,9 @@ StatementOutcome execScript(db::Session& session, const StoredStatement& row, co
 // Rows a run would cover (the "To execute:" count; in owner mode of `owner` only). Throws OraError.
 int countToExecute(db::Session& session, const RunFilters& filters);
 
-// A failure of this statement does not stop the run: dropping a constraint or an index, or a table whose
-// statement names "TMP_".
+// A failure of this statement does not stop the run: the statement (after leading comments and blanks) is
+// nothing but a drop of an index, of a constraint (ALTER TABLE ... DROP CONSTRAINT) or of a table whose
+// name holds "TMP_".
 bool DopustnaNapaka(const QString& statement);
 
 // A "#PL/SQL#" file whose last block ends in "END ...;" is cut right after that semicolon.

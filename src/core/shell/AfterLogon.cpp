@@ -3,10 +3,13 @@
 #include "AppState.h"
 #include "MainUtilities.h"
 #include "ServerObjects.h"
+#include "Texts.h"
 #include "core/common/OracleNames.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
+
+#include <QCoreApplication>
 
 namespace vexa::shell {
 
@@ -184,9 +187,9 @@ OracleVersion getOracleVersion(db::Session& session, AppState& state)
         return std::nullopt;
     };
     if (!v) {
-        if (const auto banner = firstValue(
-                QStringLiteral("select * from V$VERSION where upper(banner) like 'ORACLE%'"),
-                QStringLiteral("BANNER")))
+        if (const auto banner =
+                firstValue(QStringLiteral("select * from V$VERSION where upper(banner) like 'ORACLE%'"),
+                           QStringLiteral("BANNER")))
             v = versionFromBanner(*banner);
     }
     if (!v) {
@@ -249,6 +252,46 @@ QString connectedTitle(const AppState& state, const QString& nizMain, const QStr
 {
     return nizMain + QStringLiteral("  ") + state.connUser + QLatin1Char('@') + state.connServer +
            QStringLiteral("  Oracle:") + state.ORACLEVersionAll + multiUserMark + state.p_verzijaPLSQL;
+}
+
+AfterLogonResult afterLogon(db::Session& session, AppState& state, const QString& rememberedPassword,
+                            const std::function<LogonStep()>& logonAgain)
+{
+    AfterLogonResult result;
+    // Without the dictionary most tools cannot work at all.
+    if (!dictionaryCheck(session)) {
+        result.endProgram = true;
+        result.message = sharedTexts(state.currLanguage).nizMissingRights;
+        return result;
+    }
+    if (session.isConnected())
+        state.p_hostAudit = findAuditHost(session, state);
+    if (state.p_ScriptAudit) {
+        // The built-in audit password comes from the password store once it exists.
+        const AuditLogonPlan plan = planAuditLogon(state, rememberedPassword, QString());
+        if (plan.endProgram) {
+            result.endProgram = true;
+            result.message =
+                QCoreApplication::translate("vexa::shell::AfterLogon", "The audit tables were not found");
+            return result;
+        }
+        if (plan.logonAgain) {
+            const LogonStep again = logonAgain ? logonAgain() : LogonStep{false, QString()};
+            if (!again.ok) {
+                result.endProgram = true;
+                result.message = again.message;
+                return result;
+            }
+        }
+    }
+    result.connected = session.isConnected();
+    if (!result.connected)
+        return result;
+    getOracleVersion(session, state);
+    const UserRuvResult ruv = NastaviUserRUV(session, state);
+    if (!ruv.dateFormatOk)
+        result.warning = ruv.message;
+    return result;
 }
 
 } // namespace vexa::shell

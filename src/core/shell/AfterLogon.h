@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vexa::db {
@@ -58,6 +59,26 @@ struct UserRuvResult {
 // After-logon set-up: the date format of the settings, then the application user CURR_USERIPL is registered
 // when the package PCKLOGPARAM of the owner (KALM, or connUser inside an installation) is valid.
 UserRuvResult NastaviUserRUV(db::Session& session, AppState& state);
+
+// One step that may fail, with the reason.
+struct LogonStep {
+    bool ok = true;
+    QString message;
+};
+
+struct AfterLogonResult {
+    bool connected = false;  // the session is logged on and usable
+    bool endProgram = false; // the dictionary is out of reach, or the audit connection cannot be made
+    QString message;         // why not; never a password
+    QString warning;         // a step that failed without ending anything (the date format)
+};
+
+// The steps every logon of the program makes after the session is connected, for the window program and
+// the one without a display alike: the dictionary check, where the audit tables are, the audit connection
+// that the password asked for (a second logon through `logonAgain`), the server version, the date format
+// and the application user. `rememberedPassword` is the password before the logon (see planAuditLogon).
+AfterLogonResult afterLogon(db::Session& session, AppState& state, const QString& rememberedPassword,
+                            const std::function<LogonStep()>& logonAgain);
 
 // The "System Params" entry is shown only when VEXA_UTIL.SISTEMSKI_PARAMETRI exists.
 bool systemParamsVisible(db::Session& session);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/TextCodec.h"
+#include "core/scripts/AutomaticRun.h"
 #include "core/scripts/ScriptRunner.h"
 #include "core/shell/Texts.h"
 
@@ -81,10 +82,12 @@ public:
     ~TfmScript() override;
 
     // The batch's SCRIPT command: shows a window in automatic mode for `scriptName` in `scriptDir`,
-    // modally, and returns when it has closed. The outcome is in state.pExecuteScriptNapaka (true: failed).
-    static void runAutomatic(db::Session& session, shell::AppState& state, const shell::SharedTexts& texts,
-                             Hooks hooks, const QString& scriptName, const QString& scriptDir,
-                             QWidget* parent = nullptr);
+    // modally, and returns what the command did when it has closed (also in state.pExecuteScriptNapaka,
+    // true: failed).
+    static scripts::AutomaticRunResult runAutomatic(db::Session& session, shell::AppState& state,
+                                                    const shell::SharedTexts& texts, Hooks hooks,
+                                                    const QString& scriptName, const QString& scriptDir,
+                                                    QWidget* parent = nullptr);
 
     // Step 1 of the automatic mode without showing: the file page with the script's name and folder, and
     // p_auto set. The work starts once, when the window is first shown.
@@ -207,8 +210,11 @@ private:
     void startWorker(std::function<void()> job);
     void runFinished(const scripts::RunResult& result);
     void execOneFinished(const scripts::StatementOutcome& outcome, int row);
+    void beginRunLayout();
+    scripts::RunProgress runProgress();
     void startAutomatic();
-    void automaticFailed(const QString& message);
+    void automaticFinished(const scripts::AutomaticRunResult& result);
+    QString resumeQuestion(const scripts::StoredCounts& counts) const;
     void showBreakDialog(const QString& statement);
     Messenger& messenger() const;
 
@@ -227,6 +233,7 @@ private:
     QString m_pZadVnosFilterSkripta;
     bool m_pAuto = false;
     bool m_autoStarted = false;
+    std::shared_ptr<scripts::AutomaticRunResult> m_automaticResult;
     bool m_pNapaka = false;
     bool m_running = false;
     std::atomic<bool> m_konec{false};

@@ -42,15 +42,8 @@ void TfmScript::startWorker(std::function<void()> job)
     thread->start();
 }
 
-void TfmScript::spExecAllScriptClick()
+void TfmScript::beginRunLayout()
 {
-    if (m_running)
-        return;
-    scripts::RunFilters filters = currentFilters();
-    if (filters.scriptName.isEmpty())
-        filters.scriptName = m_cbAllScripts->currentText().toUpper();
-    const scripts::RunOptions options = runOptions();
-
     // The run layout; the list is unbound while the worker owns the session's attention.
     m_model->setQuery(nullptr);
     setListLayout(false);
@@ -65,7 +58,10 @@ void TfmScript::spExecAllScriptClick()
         m_cbShowType->setCurrentIndex(0);
     }
     setCursor(Qt::BusyCursor);
+}
 
+scripts::RunProgress TfmScript::runProgress()
+{
     // The engine calls these on the worker; the labels are set on the UI thread.
     scripts::RunProgress progress;
     progress.started = [this](int toExecute) {
@@ -86,6 +82,19 @@ void TfmScript::spExecAllScriptClick()
         QMetaObject::invokeMethod(
             this, [this, failures] { m_lbErrors->setNum(failures); }, Qt::QueuedConnection);
     };
+    return progress;
+}
+
+void TfmScript::spExecAllScriptClick()
+{
+    if (m_running)
+        return;
+    scripts::RunFilters filters = currentFilters();
+    if (filters.scriptName.isEmpty())
+        filters.scriptName = m_cbAllScripts->currentText().toUpper();
+    const scripts::RunOptions options = runOptions();
+    beginRunLayout();
+    const scripts::RunProgress progress = runProgress();
 
     db::Session* session = &m_session;
     startWorker([this, session, filters, options, progress] {
@@ -215,64 +224,108 @@ void TfmScript::setAutomatic(const QString& scriptName, const QString& scriptDir
     m_pAuto = true;
 }
 
-void TfmScript::runAutomatic(db::Session& session, shell::AppState& state, const shell::SharedTexts& texts,
-                             Hooks hooks, const QString& scriptName, const QString& scriptDir,
-                             QWidget* parent)
+scripts::AutomaticRunResult TfmScript::runAutomatic(db::Session& session, shell::AppState& state,
+                                                    const shell::SharedTexts& texts, Hooks hooks,
+                                                    const QString& scriptName, const QString& scriptDir,
+                                                    QWidget* parent)
 {
     auto* w = new TfmScript(session, state, texts, std::move(hooks), {}, parent);
     w->setAutomatic(scriptName, scriptDir);
+    // The window frees itself on close; what it did outlives it here.
+    auto result = std::make_shared<scripts::AutomaticRunResult>();
+    w->m_automaticResult = result;
     w->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     w->show();
     loop.exec();
+    return *result;
 }
 
-void TfmScript::automaticFailed(const QString& message)
+QString TfmScript::resumeQuestion(const scripts::StoredCounts& counts) const
 {
-    m_state.pExecuteScriptNapaka = true;
-    m_pAuto = false;
-    messenger().error(this, message);
+    return tr("The script %1 is stored, but its run did not finish: %2 of %3 statements not executed, %4 "
+              "failed.\n\nResume it now (run the statements not executed)?")
+        .arg(m_state.currentScript)
+        .arg(counts.notExecuted)
+        .arg(counts.total)
+        .arg(counts.failed);
 }
 
 void TfmScript::startAutomatic()
 {
     if (!m_pAuto || m_running)
         return;
-    const QString script = m_state.currentScript;
-    if (script.isEmpty()) {
-        automaticFailed(m_nizActScript);
-        return;
-    }
-    int count = 0;
-    try {
-        count = scripts::countScriptRows(m_session, script,
-                                         m_state.currMoreInstall ? connectedOwner() : QString());
-    } catch (const db::OraError& e) {
-        automaticFailed(e.message());
-        return;
-    }
-    if (count > 0) {
-        // Already stored here: the script counts as applied.
-        m_state.pExecuteScriptNapaka = false;
-        m_tiClose->start();
-        return;
-    }
-    tbOpenFClick();
-    if (m_currFile.isEmpty()) {
-        const QString path = QDir(m_edDir->text()).filePath(m_edName->text() + QStringLiteral(".sql"));
-        automaticFailed(tr("Cannot read the script file %1.").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    if (!putIntoTable()) {
-        // Whatever was stored before the failing statement stays, but none of it runs: the script is
-        // incomplete, and the operator decides.
-        m_state.pExecuteScriptNapaka = true;
-        m_pAuto = false;
-        return;
-    }
+    // The SCRIPT command is decided by the same engine as in the run without a display; this window runs
+    // it on its worker and shows what it did.
+    scripts::AutomaticRunRequest request;
+    request.scriptName = m_edName->text();
+    request.folder = m_edDir->text();
+    request.breakOnError = m_cbBreakOnError->isChecked();
+    request.threadMode = m_cbThread->isChecked();
+
     showPage(Page::Statements);
-    spExecAllScriptClick();
+    beginRunLayout();
+    scripts::AutomaticRunHooks hooks;
+    hooks.progress = runProgress();
+    hooks.stop = &m_konec;
+    hooks.askResume = [this](const scripts::StoredCounts& counts) {
+        bool resume = false;
+        QMetaObject::invokeMethod(
+            this, [this, &resume, counts] { resume = messenger().question(this, resumeQuestion(counts)); },
+            Qt::BlockingQueuedConnection);
+        return resume;
+    };
+    // The engine works on its own copy of the shared state: the UI thread may read the state meanwhile.
+    auto state = std::make_shared<shell::AppState>(m_state);
+    db::Session* session = &m_session;
+    startWorker([this, session, state, request, hooks] {
+        const scripts::AutomaticRunResult result =
+            scripts::runScriptAutomatically(*session, *state, request, hooks);
+        QMetaObject::invokeMethod(
+            this,
+            [this, state, result] {
+                m_state.currLastVer = state->currLastVer;
+                automaticFinished(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfmScript::automaticFinished(const scripts::AutomaticRunResult& result)
+{
+    using Outcome = scripts::AutomaticRunResult::Outcome;
+    if (m_automaticResult)
+        *m_automaticResult = result;
+    m_state.currentScript = result.name;
+    m_edName->setText(result.name);
+    m_cbAllScripts->setEditText(result.name);
+    if (result.outcome == Outcome::Ran) {
+        postaviSkripte();
+        m_cbAllScripts->setEditText(result.name);
+        updateLastVersion();
+    }
+    if (result.hasRun()) {
+        runFinished(result.run);
+    } else {
+        m_running = false;
+        setListLayout(true);
+        enDisButtons(true);
+        unsetCursor();
+        if (m_session.isConnected() && result.stored.total + result.storedNow > 0)
+            btRefreshClick();
+    }
+    m_state.pExecuteScriptNapaka = !result.ok;
+    if (!result.warning.isEmpty())
+        messenger().information(this, result.warning);
+    if (result.outcome == Outcome::AlreadyApplied) {
+        m_tiClose->start();
+    } else if (!result.ok && !(result.hasRun() && result.run.pExecuteScriptNapaka())) {
+        // A failure the run's own end has not shown: the command's message says what and why.
+        m_tiClose->stop();
+        m_pAuto = false;
+        messenger().error(this, result.message);
+    }
 }
 
 } // namespace vexa::ui

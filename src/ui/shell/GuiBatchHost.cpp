@@ -7,9 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QPointer>
-#include <QProcess>
 #include <QStatusBar>
 
 namespace vexa::ui {
@@ -48,14 +46,12 @@ void GuiBatchHost::collapseMainWindow()
 
 batch::HostOutcome GuiBatchHost::runScript(const QString& scriptName, const QString& folder)
 {
-    // Cleared first, so that a failure of an earlier script is never read as this one's.
-    m_state.pExecuteScriptNapaka = false;
-    TfmScript::runAutomatic(m_session, m_state, m_main.texts(), m_main.scriptHooks(), scriptName, folder,
-                            &m_main);
-    // The window has shown what failed; the runner words the report.
-    if (m_state.pExecuteScriptNapaka)
-        return batch::HostOutcome::failure(QString());
-    return batch::HostOutcome::success();
+    // The window has shown what failed; the report carries the command's own words, as without a display.
+    const scripts::AutomaticRunResult r = TfmScript::runAutomatic(
+        m_session, m_state, m_main.texts(), m_main.scriptHooks(), scriptName, folder, &m_main);
+    if (!r.ok || m_state.pExecuteScriptNapaka)
+        return batch::HostOutcome::failure(r.message);
+    return batch::HostOutcome::success(r.message);
 }
 
 batch::HostOutcome GuiBatchHost::recompileInvalidObjects(const QString& owner)
@@ -72,11 +68,7 @@ batch::HostOutcome GuiBatchHost::recompileInvalidObjects(const QString& owner)
             window->close();
         return batch::HostOutcome::success();
     }
-    // The runner's own words, with the compile errors met on the way after them.
-    QString message = QCoreApplication::translate("vexa::batch::Batch", "Invalid objects remain in %1")
-                          .arg(owner.toUpper());
-    if (!result.errors.isEmpty())
-        message += QStringLiteral("\r\n") + result.errors.join(QStringLiteral("\r\n"));
+    const QString message = scripts::recompileFailureMessage(owner, result);
     // What is left shows in the window; a refused owner or a failed query would not show anywhere.
     if (result.invalid.empty())
         showError(message);
@@ -95,35 +87,6 @@ batch::HostOutcome GuiBatchHost::switchLargeRB(bool online, const QString& segme
     const batch::HostOutcome outcome = SessionBatchHost::switchLargeRB(online, segment);
     m_main.m_mmActivateLargeRB->setChecked(m_largeRBMenuChecked);
     return outcome;
-}
-
-batch::ProcessOutcome GuiBatchHost::runLoader(const QString& program, const QStringList& arguments)
-{
-    batch::ProcessOutcome out;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QEventLoop loop;
-    bool failedToStart = false;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            failedToStart = true;
-            loop.quit();
-        }
-    });
-    process.start();
-    // The windows keep painting and answering while the loader works.
-    if (!failedToStart && process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (failedToStart)
-        return out;
-    out.started = true;
-    out.exitCodeRead = true;
-    // A loader that crashed or was killed has no exit code of its own: it did not succeed.
-    out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return out;
 }
 
 void GuiBatchHost::showError(const QString& message)

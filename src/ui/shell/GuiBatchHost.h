@@ -19,7 +19,6 @@ public:
     batch::HostOutcome recompileInvalidObjects(const QString& owner) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
-    batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;
     void showError(const QString& message) override;
     void commandFinished(const batch::CommandReport& report) override;
 

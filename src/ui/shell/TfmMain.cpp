@@ -264,16 +264,8 @@ void TfmMain::runBatch()
                                             "build"));
         return;
     }
-    batch::RunnerSettings settings;
-    settings.options = m_batchOptions;
-    settings.passwords = batch::PasswordServices::forSettingsFile(m_state.settingsPath);
-    settings.instanceFile = QDir(m_state.programDir).filePath(QStringLiteral("instance.txt"));
-    common::IniFile ini(m_state.settingsPath);
-    ini.load();
-    settings.errorFile =
-        batch::errorFilePath(ini.readString(QStringLiteral("PL/SQL"), QStringLiteral("CURR_ERR_FILE")));
     // The first logon has been made, with the save of the login data it asked for.
-    settings.saveLoginOnFirstLogon = false;
+    batch::RunnerSettings settings = batch::runnerSettingsFor(m_state, m_batchOptions, false, false);
 
     const int userIndex = m_state.currUserIndex;
     GuiBatchHost host(*this);

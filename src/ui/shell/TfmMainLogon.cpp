@@ -63,27 +63,15 @@ void TfmMain::tbConnectClick()
         return;
     }
 
-    // 3. Without the dictionary most tools cannot work at all.
-    if (!shell::dictionaryCheck(*m_osOracle)) {
-        Messenger::current().error(this, m_texts.nizMissingRights);
+    // 3. - 5. The steps every logon makes, with the second logon of an audit connection in the dialog.
+    const shell::AfterLogonResult after = shell::afterLogon(*m_osOracle, m_state, rememberedPassword, [this] {
+        return shell::LogonStep{runLogonDialog(true, false), QString()};
+    });
+    if (after.endProgram) {
+        if (!after.message.isEmpty())
+            Messenger::current().error(this, after.message);
         endProgram();
         return;
-    }
-
-    // 4. - 5.
-    if (m_osOracle->isConnected())
-        m_state.p_hostAudit = shell::findAuditHost(*m_osOracle, m_state);
-    if (m_state.p_ScriptAudit) {
-        // The built-in audit password comes from the password store once it exists.
-        const shell::AuditLogonPlan plan = shell::planAuditLogon(m_state, rememberedPassword, QString());
-        if (plan.endProgram) {
-            endProgram();
-            return;
-        }
-        if (plan.logonAgain && !runLogonDialog(true, false)) {
-            endProgram();
-            return;
-        }
     }
 
     // 6. - 7.
@@ -93,10 +81,8 @@ void TfmMain::tbConnectClick()
     m_tbConnect->setChecked(false);
     if (!connected)
         return;
-    shell::getOracleVersion(*m_osOracle, m_state);
-    const shell::UserRuvResult ruv = shell::NastaviUserRUV(*m_osOracle, m_state);
-    if (!ruv.dateFormatOk)
-        Messenger::current().error(this, ruv.message);
+    if (!after.warning.isEmpty())
+        Messenger::current().error(this, after.warning);
     setOraclePopupLines();
     m_mmSystemParams->setVisible(shell::systemParamsVisible(*m_osOracle));
 }

@@ -98,10 +98,11 @@ public:
         calls << QString("largerb %1 %2").arg(online ? "on" : "off", segment);
         return HostOutcome::success();
     }
-    std::optional<bool> lastVersionCheck(const QString& scripts) override
+    VersionCheck lastVersionCheck(const QString& scripts) override
     {
         calls << "lastversion " + scripts;
-        return versionFound;
+        return {versionFound,
+                versionFound ? QString() : QStringLiteral("ORA-00942: table or view does not exist")};
     }
     ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override
     {
@@ -318,20 +319,21 @@ TEST_F(Runner, ConnectLinesOfTheList)
     BatchResult r = runFile("CONNECT kalm 1 prod\nCONNECT duzezo secret\nCONNECT duzezo secret\nOWNER x\n"
                             "CONNECT \"\" 2\n");
     EXPECT_EQ(host.calls,
-              QStringList({"logon DUZEZO@PROD pw=SECRET auto", "logon DUZEZO@PROD pw=BIRSK71 auto"}));
+              QStringList({"logon DUZEZO@PROD pw=secret auto", "logon DUZEZO@PROD pw=BIRSK71 auto"}));
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(state.pAutoG);
     for (const CommandReport& c : r.commands) {
-        EXPECT_FALSE(c.text.contains("SECRET")) << c.text.toStdString();
-        EXPECT_FALSE(c.message.contains("SECRET"));
+        EXPECT_FALSE(c.text.contains("SECRET", Qt::CaseInsensitive)) << c.text.toStdString();
+        EXPECT_FALSE(c.message.contains("SECRET", Qt::CaseInsensitive));
     }
 
     // A failed logon stops the list: what follows would run as another user.
     host.calls.clear();
     host.logonSucceeds = false;
     r = runFile("OWNER x\nOWNER y\nCONNECT scott tiger\nSCRIPT never.sql\n");
-    EXPECT_EQ(host.calls, QStringList{"logon SCOTT@PROD pw=TIGER auto"});
-    EXPECT_EQ(failedLines(r), QStringList{"3 CONNECT SCOTT *****"});
+    EXPECT_EQ(host.calls, QStringList{"logon SCOTT@PROD pw=tiger auto"});
+    // The report names where the logon went, not what the line says.
+    EXPECT_EQ(failedLines(r), QStringList{"3 CONNECT SCOTT@PROD"});
     EXPECT_FALSE(r.ok);
 }
 

@@ -34,14 +34,15 @@ TEST(ParseCommand, WordsQuotesAndLimits)
         // An empty parameter needs quotes; repeated blanks between parameters are one separator...
         {R"(CONNECT kalm "" prod)", "CONNECT", "KALM", "", "PROD"},
         {"CONNECT kalm   1   prod", "CONNECT", "KALM", "1", "PROD"},
-        // ...but not right after the command word: the first parameter is then empty.
-        {"CONNECT  kalm 1", "CONNECT", "", "KALM", "1"},
-        // A line that begins with a blank has no command word.
-        {" OWNER kalm", "", "OWNER", "KALM", ""},
+        // ...also right after the command word, and blanks or tabs before the command are indentation.
+        {"CONNECT  kalm 1", "CONNECT", "KALM", "1", ""},
+        {" OWNER kalm", "OWNER", "KALM", "", ""},
+        {"\t \tOWNER kalm", "OWNER", "KALM", "", ""},
+        {"SCRIPT\tupg_1\t\"c:\\a b\"", "SCRIPT", "UPG_1", "C:\\A B", ""},
         // An unclosed quote gives empty parameters from there on.
         {R"(CONNECT kalm "open 1)", "CONNECT", "KALM", "", ""},
         {"GRANT a b c d", "GRANT", "A", "B", "C"},
-        {"Owner\tkalm", "OWNER\tKALM", "", "", ""},
+        {"Owner\tkalm", "OWNER", "KALM", "", ""},
     };
     for (const ParseCase& c : cases) {
         const ParsedCommand p = parseCommand(QString::fromUtf8(c.line));
@@ -56,11 +57,45 @@ TEST(ParseCommand, OnlyHundredCharactersAfterTheCommandAreRead)
 {
     const QString longName(120, QLatin1Char('a'));
     EXPECT_EQ(parseCommand("OWNER " + longName).p1, QString(100, QLatin1Char('A')));
+    // What was read is marked as cut, so that nobody uses it as the whole parameter; trailing blanks do not
+    // count.
+    EXPECT_TRUE(parseCommand("OWNER " + longName).cut);
+    EXPECT_FALSE(parseCommand("OWNER " + QString(100, QLatin1Char('a')) + "   ").cut);
     // The text after the command is cut once; the third parameter ends with it.
     const QString line = "GRANT " + QString(90, QLatin1Char('b')) + " cc abcdefghij";
     const ParsedCommand p = parseCommand(line);
     EXPECT_EQ(p.p2, "CC");
     EXPECT_EQ(p.p3, "ABCDEF");
+}
+
+TEST(ParseCommand, PasswordsKeepTheirCaseAndUsersInOtherFormsAreRefused)
+{
+    const struct {
+        const char* line;
+        const char* password; // as the logon gets it
+    } cases[] = {
+        {"CONNECT kalm Secret_Pw1 prod", "Secret_Pw1"},
+        {"CONNECT kalm \"Pass word\" prod", "Pass word"},
+        {"connect kalm 1 prod", "1"},
+        {"CONNECT kalm a3 prod", "A3"}, // the audit prefix with a selector
+        {"CONNECT kalm y", "Y"},
+        {"CONNECT kalm a", "A"},
+        {"CONNECT kalm ab1 prod", "ab1"}, // three characters: a literal password
+        {"CONNECT kalm", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(connectPassword(parseCommand(QString::fromUtf8(c.line))), QString::fromUtf8(c.password))
+            << c.line;
+
+    for (const char* user : {"kalm/Secret_9@prod", "kalm/Secret_9", "kalm@prod"}) {
+        const std::optional<QString> problem = connectUserProblem(QString::fromUtf8(user).toUpper());
+        ASSERT_TRUE(problem.has_value()) << user;
+        EXPECT_TRUE(problem->contains("CONNECT user password database"));
+        EXPECT_FALSE(problem->contains("SECRET", Qt::CaseInsensitive));
+    }
+    EXPECT_FALSE(connectUserProblem("KALM").has_value());
+    EXPECT_EQ(maskedCommandText("CONNECT kalm/Secret_9@prod"), "CONNECT KALM/*****@PROD");
+    EXPECT_EQ(maskedCommandText("CONNECT kalm/Se@cr@et xy9"), "CONNECT KALM/*****@ET *****");
 }
 
 struct RestCase {
@@ -278,7 +313,10 @@ TEST_F(StartupFixture, PasswordRuleOfTheFirstConnect)
         // No password: the server is kept and the password stays as the settings gave it.
         {{"CONNECT kalm"}, "KALM", "SETTINGSDB", "settingspw", "utilpw", false},
         // A password without a server: the server becomes empty.
-        {{"CONNECT kalm secret"}, "KALM", "", "SECRET", "SECRET", false},
+        {{"CONNECT kalm secret"}, "KALM", "", "secret", "secret", false},
+        // A literal password keeps its case; selectors are read in any case.
+        {{"CONNECT kalm Se_Cret1 prod"}, "KALM", "PROD", "Se_Cret1", "Se_Cret1", false},
+        {{"CONNECT kalm a3 prod"}, "KALM", "PROD", "STOREDPW", "utilpw", true},
         // Only the first CONNECT counts.
         {{"OWNER x", "CONNECT kalm 3 prod", "CONNECT scott 1 test"},
          "KALM",

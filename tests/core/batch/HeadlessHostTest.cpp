@@ -87,16 +87,31 @@ TEST(HeadlessHostScript, NameWithExtensionAndTheScriptFolderOfTheSettings)
 
 TEST(HeadlessHostScript, AStoredScriptIsNotRunAgain)
 {
-    HostFixture f;
-    f.exs.addScript("UPG_9", {"create table t9 (x number)"});
-    f.start();
-    f.writeFile("UPG_9.sql", "create table t9 (x number)\n/\n");
+    // All executed: applied. Rows left not executed: the earlier run did not finish, which is no success.
+    const struct {
+        const char* statuses;
+        bool ok;
+        const char* messagePart;
+    } cases[] = {
+        {"X", true, "already stored (1 statements)"},
+        {"N", false, "1 of 1 statements not executed (N), 0 failed (E)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statuses);
+        HostFixture f;
+        f.exs.addScript("UPG_9", {"create table t9 (x number)"});
+        f.exs.setStatus("UPG_9", 1, c.statuses);
+        f.start();
+        f.writeFile("UPG_9.sql", "create table t9 (x number)\n/\n");
 
-    const HostOutcome o = f.host.runScript("UPG_9", f.dir.path());
-    EXPECT_TRUE(o.ok);
-    EXPECT_EQ(f.exs.statuses("UPG_9"), "N") << "neither stored again nor run";
-    for (const QString& sql : f.executed())
-        EXPECT_FALSE(sql.contains("t9")) << sql.toStdString();
+        const HostOutcome o = f.host.runScript("UPG_9", f.dir.path());
+        EXPECT_EQ(o.ok, c.ok);
+        EXPECT_TRUE(o.message.contains(c.messagePart)) << o.message.toStdString();
+        EXPECT_EQ(f.state.pExecuteScriptNapaka, !c.ok);
+        EXPECT_EQ(f.exs.statuses("UPG_9"), c.statuses) << "neither stored again nor run";
+        for (const QString& sql : f.executed())
+            EXPECT_FALSE(sql.contains("t9")) << sql.toStdString();
+    }
 }
 
 TEST(HeadlessHostScript, FailuresFailTheCommand)

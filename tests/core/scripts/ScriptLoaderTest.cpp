@@ -4,6 +4,7 @@
 #include "TsTranslator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -468,6 +469,22 @@ TEST(LoadScript, AuditRewriteOfPlsqlFilesInTheScriptFolder)
     EXPECT_EQ(after, "-- \x9e\ncreate or replace view v as\nselect x from t" + QByteArray(25, '\n'));
     EXPECT_EQ(resolvePlsqlFile("/abs/x.sql", dir.path()), "/abs/x.sql");
     EXPECT_EQ(resolvePlsqlFile("x.sql", "/scripts"), "/scripts/x.sql");
+}
+
+// The audit rewrite and the runner open the same file: beside the script, with either separator, whatever
+// the case of the name as written.
+TEST(ScriptLoader, PlsqlFileNamesResolveOneWay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Sub"));
+    QFile file(dir.filePath("Sub/Body.sql"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString found = dir.filePath("Sub/Body.sql");
+    for (const char* written : {"Sub/Body.sql", "sub\\body.SQL", "SUB/BODY.SQL", "./sub/../Sub/body.sql"})
+        EXPECT_EQ(resolvePlsqlFile(written, dir.path()), found) << written;
+    // A file that is not there keeps the name as written, in the script's folder, for the message.
+    EXPECT_EQ(resolvePlsqlFile("sub\\none.sql", dir.path()), dir.filePath("sub/none.sql"));
 }
 
 TEST(ScriptRows, CountRowsWithAndWithoutOwner)

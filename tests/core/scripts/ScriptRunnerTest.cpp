@@ -83,7 +83,16 @@ TEST(DopustnaNapaka, ToleratesDroppedConstraintsIndexesAndTemporaryTables)
         {"drop table kalm.tmp_orders", true},
         {"drop table KALM.ORDERS_TMP_COPY", true},
         {"drop table kalm.orders", false},
-        {"drop table\nkalm.tmp_orders", false},          // the word must be followed by a blank
+        {"drop table\nkalm.tmp_orders", true}, // any white space between the words
+        {"/* gone already? */\n-- yes\n  drop index i2;", true},
+        {"drop table tmp_x cascade constraints purge", true},
+        {"alter table t drop constraint c_1 cascade drop index", true},
+        // Only the statement that is the drop itself: blocks and others that mention one fail as usual.
+        {"begin\n  insert into t values (1, 2); -- drop index i1\nend;", false},
+        {"begin execute immediate 'drop index i1'; end;", false},
+        {"create table t (x int) /* drop constraint */", false},
+        {"alter table t add constraint c check (x > 0) -- not a drop constraint", false},
+        {"drop index i1 on t2", false},
         {"drop index i; drop table kalm.orders", false}, // a real table stops the run even beside an index
         {"create index kalm.orders_i1 on kalm.orders(id)", false},
         {"drop view kalm.v_tmp_orders", false},

@@ -10,12 +10,12 @@
 #include "FakeRaw.h"
 #include "FakeScript.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -154,10 +154,27 @@ struct State {
     std::set<const void*> live;
 };
 
+// A program that a test starts (the batch program) cannot call vexaFakeOci_load: it is given its script
+// in the file that VEXA_FAKEOCI_SCRIPT names.
+State* newState()
+{
+    auto* s = new State;
+    const QString file = qEnvironmentVariable("VEXA_FAKEOCI_SCRIPT");
+    QFile f(file);
+    if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        QString why;
+        if (std::shared_ptr<Script> script = loadScript(f.readAll(), &why))
+            s->script = std::move(script);
+        else
+            qWarning("fake OCI: %s: %s", qPrintable(file), qPrintable(why));
+    }
+    return s;
+}
+
 // Never destroyed: handles may be freed by the program's static destructors after ours would have run.
 State& state()
 {
-    static State* s = new State;
+    static State* s = newState();
     return *s;
 }
 
@@ -1178,9 +1195,8 @@ VEXA_FAKE_EXPORT sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError
         if (!mismatch.isEmpty())
             return fail(err, 1008, QStringLiteral("ORA-01008: fake OCI: ") + mismatch);
         return fail(err, 900,
-                    oraText(900, "invalid SQL statement") +
-                        QStringLiteral(" (fake OCI has no script for: ") + s->sql.simplified().left(200) +
-                        QLatin1Char(')'));
+                    oraText(900, "invalid SQL statement") + QStringLiteral(" (fake OCI has no script for: ") +
+                        s->sql.simplified().left(200) + QLatin1Char(')'));
     }
 
     if (def->block) {

@@ -386,8 +386,11 @@ private Q_SLOTS:
         Site site;
         site.writeFile(QStringLiteral("AUTO_1.sql"),
                        "create table d1 (x number)\n/\ncreate table d2 (x number)\n/\n");
-        if (alreadyStored)
+        // Stored and executed: applied. (A script with rows left not executed is not; see below.)
+        if (alreadyStored) {
             site.exs.addScript(QStringLiteral("AUTO_1"), {QStringLiteral("select 1 from dual")});
+            site.exs.setStatus(QStringLiteral("AUTO_1"), 1, QStringLiteral("X"));
+        }
         site.sc->expect(QStringLiteral("create table d1 (x number)")).processes(0);
         site.sc->expect(QStringLiteral("create table d2 (x number)")).processes(0);
         site.exs.attach(*site.sc);
@@ -410,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(!site.state.pExecuteScriptNapaka);
         QCOMPARE(site.executed(QStringLiteral("create table d1")), !alreadyStored);
         QCOMPARE(site.exs.statuses(QStringLiteral("AUTO_1")),
-                 alreadyStored ? QStringLiteral("N") : QStringLiteral("XX"));
+                 alreadyStored ? QStringLiteral("X") : QStringLiteral("XX"));
         QVERIFY(site.messages.errors.isEmpty());
         QVERIFY(site.messages.infos.isEmpty());
         QVERIFY(site.breakDialogs.isEmpty());
