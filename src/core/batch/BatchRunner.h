@@ -3,6 +3,7 @@
 #include "BatchHost.h"
 #include "CommandParser.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -54,7 +55,6 @@ QStringList userVhodniParametri(db::Session& session);
 // nullopt when the query fails (`error` says why).
 std::optional<bool> lastVersionCheck(db::Session& session, const QString& scripts, QString* error = nullptr);
 
-
 // Starts `program` with `arguments` (no shell; its output goes to ours) and waits for its end while the
 // application's events keep running.
 ProcessOutcome runProcess(const QString& program, const QStringList& arguments);
@@ -103,6 +103,8 @@ struct RunnerSettings {
 // database, a loader that cannot be started and a missing audit database stop the whole run. The large
 // rollback segment that a pass brought online is taken offline at the end of the pass in every case.
 class BatchRunner {
+    Q_DECLARE_TR_FUNCTIONS(vexa::batch::BatchRunner)
+
 public:
     BatchRunner(BatchHost& host, shell::AppState& state, RunnerSettings settings);
 

@@ -18,7 +18,7 @@ const QString kMask = QStringLiteral("*****");
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::Batch", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 QString dropLeadingBlanks(const QString& text)

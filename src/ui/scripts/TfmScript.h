@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/SessionWorker.h"
 #include "core/common/TextCodec.h"
 #include "core/scripts/ScriptRunner.h"
 #include "core/shell/Texts.h"
@@ -38,7 +39,6 @@ namespace vexa::ui {
 
 class Messenger;
 class ResultModel;
-class TExecSqlThread;
 class TThemedDBGrid;
 
 // What the window needs of its host; each hook may stay empty.
@@ -95,7 +95,7 @@ public:
     bool p_owner() const { return m_pOwner; }
     bool p_scriptDateOwner() const { return m_pScriptDateOwner; }
     // A run or a single statement is executing on the worker.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
     const QString& currFile() const { return m_currFile; }
 
     void showPage(Page page);
@@ -204,12 +204,15 @@ private:
     void spExecOneClick();
     void btStopClick();
     scripts::RunOptions runOptions() const;
-    void startWorker(std::function<void()> job);
+    void startWorker(SessionWorker::Job job);
     void runFinished(const scripts::RunResult& result);
     void execOneFinished(const scripts::StatementOutcome& outcome, int row);
     void startAutomatic();
     void automaticFailed(const QString& message);
-    void showBreakDialog(const QString& statement);
+    // The statement that stopped the run and the server's message about it.
+    void showBreakDialog(const QString& statement, const QString& serverMessage);
+    // Makes the row of statement `counter` the current one, when the list shows it.
+    void showStatement(int counter);
     Messenger& messenger() const;
 
     db::Session& m_session;
@@ -228,9 +231,8 @@ private:
     bool m_pAuto = false;
     bool m_autoStarted = false;
     bool m_pNapaka = false;
-    bool m_running = false;
-    std::atomic<bool> m_konec{false};
-    QPointer<TExecSqlThread> m_thread;
+    // Runs the statements off the UI thread; Stop is its break, which the run takes between statements.
+    SessionWorker* m_worker = nullptr;
 
     // Texts.
     QString m_nizActScript;

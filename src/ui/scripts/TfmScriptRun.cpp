@@ -1,6 +1,5 @@
 // Execution of stored statements and the automatic mode of the script window.
 
-#include "TExecSqlThread.h"
 #include "TfmScript.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -34,17 +33,22 @@ scripts::RunOptions TfmScript::runOptions() const
     return o;
 }
 
-void TfmScript::startWorker(std::function<void()> job)
+bool TfmScript::isRunning() const
 {
-    m_running = true;
-    auto* thread = new TExecSqlThread(std::move(job));
-    m_thread = thread;
-    thread->start();
+    return m_worker->isRunning();
+}
+
+void TfmScript::startWorker(SessionWorker::Job job)
+{
+    // The main session belongs to the main window, which waits for the jobs on it before it ends it.
+    const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), &m_session);
+    // Below the UI thread, so that the window keeps painting and hears Stop.
+    m_worker->start(session, std::move(job), true);
 }
 
 void TfmScript::spExecAllScriptClick()
 {
-    if (m_running)
+    if (isRunning())
         return;
     scripts::RunFilters filters = currentFilters();
     if (filters.scriptName.isEmpty())
@@ -57,7 +61,6 @@ void TfmScript::spExecAllScriptClick()
     for (QLabel* l : {m_lbCurrent, m_lbScriptNumber, m_lbErrors, m_lbToExecute})
         l->clear();
     m_meRunning->clear();
-    m_konec = false;
     m_btStop->setEnabled(true);
     enDisButtons(false);
     {
@@ -66,39 +69,31 @@ void TfmScript::spExecAllScriptClick()
     }
     setCursor(Qt::BusyCursor);
 
-    // The engine calls these on the worker; the labels are set on the UI thread.
-    scripts::RunProgress progress;
-    progress.started = [this](int toExecute) {
-        QMetaObject::invokeMethod(
-            this, [this, toExecute] { m_lbToExecute->setNum(toExecute); }, Qt::QueuedConnection);
-    };
-    progress.statementStarting = [this](int processed, int counter, const QString& text) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, processed, counter, text] {
+    startWorker([this, filters, options](SessionWorker::Call& call) -> std::function<void()> {
+        // The engine calls these on the worker; the labels are set on the UI thread.
+        scripts::RunProgress progress;
+        progress.started = [this, &call](int toExecute) {
+            call.post([this, toExecute] { m_lbToExecute->setNum(toExecute); });
+        };
+        progress.statementStarting = [this, &call](int processed, int counter, const QString& text) {
+            call.post([this, processed, counter, text] {
                 m_meRunning->setPlainText(text);
                 m_lbCurrent->setNum(processed);
                 m_lbScriptNumber->setNum(counter);
-            },
-            Qt::QueuedConnection);
-    };
-    progress.statementFinished = [this](int, int failures, const scripts::StatementOutcome&) {
-        QMetaObject::invokeMethod(
-            this, [this, failures] { m_lbErrors->setNum(failures); }, Qt::QueuedConnection);
-    };
-
-    db::Session* session = &m_session;
-    startWorker([this, session, filters, options, progress] {
-        const scripts::RunResult result = scripts::runAll(*session, filters, options, progress, m_konec);
-        QMetaObject::invokeMethod(
-            this, [this, result] { runFinished(result); }, Qt::QueuedConnection);
+            });
+        };
+        progress.statementFinished = [this, &call](int, int failures, const scripts::StatementOutcome&) {
+            call.post([this, failures] { m_lbErrors->setNum(failures); });
+        };
+        const scripts::RunResult result =
+            scripts::runAll(call.session(), filters, options, progress, call.stopFlag());
+        return [this, result] { runFinished(result); };
     });
 }
 
 void TfmScript::runFinished(const scripts::RunResult& result)
 {
     using End = scripts::RunResult::End;
-    m_running = false;
     m_lbCurrent->setNum(result.processed);
     m_lbErrors->setNum(result.failures);
     setListLayout(true);
@@ -109,9 +104,19 @@ void TfmScript::runFinished(const scripts::RunResult& result)
     } catch (const db::OraError&) {
         // Every statement's record was committed by the run itself; a failure here changes nothing of it.
     }
-    // After a lost connection the list cannot be read; the run's own message says what happened.
-    if (m_session.isConnected())
+    // After a lost connection the list cannot be read; the run's own message says what happened. Otherwise
+    // the list shows the script's rows with their new states (the "not executed" view the run used would
+    // hide the statement that failed), and the statement that stopped the run is the current row, with its
+    // error below.
+    if (m_session.isConnected()) {
+        {
+            const QSignalBlocker block(m_cbShowType);
+            m_cbShowType->setCurrentIndex(m_cbShowType->count() - 1);
+        }
         btRefreshClick();
+        if (result.failedCounter > 0)
+            showStatement(result.failedCounter);
+    }
 
     const bool failed = result.pExecuteScriptNapaka();
     m_state.pExecuteScriptNapaka = failed;
@@ -130,7 +135,7 @@ void TfmScript::runFinished(const scripts::RunResult& result)
         m_pNapaka = true;
         m_pAuto = false;
         if (m_cbMess->isChecked())
-            showBreakDialog(result.failedStatement);
+            showBreakDialog(result.failedStatement, result.message);
         break;
     case End::ConnectionLost:
     case End::Failed:
@@ -143,9 +148,11 @@ void TfmScript::runFinished(const scripts::RunResult& result)
     Q_EMIT executionFinished();
 }
 
-void TfmScript::showBreakDialog(const QString& statement)
+void TfmScript::showBreakDialog(const QString& statement, const QString& serverMessage)
 {
-    const QString text = m_texts.nizError + QStringLiteral(":\r\n\r\n") + statement;
+    QString text = m_texts.nizError + QStringLiteral(":\r\n\r\n") + statement;
+    if (!serverMessage.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + serverMessage;
     if (m_hooks.errorDialog)
         m_hooks.errorDialog(this, text);
     else
@@ -154,7 +161,7 @@ void TfmScript::showBreakDialog(const QString& statement)
 
 void TfmScript::spExecOneClick()
 {
-    if (m_running)
+    if (isRunning())
         return;
     const int row = currentRow();
     const scripts::StoredStatement st = statementAt(row);
@@ -163,17 +170,14 @@ void TfmScript::spExecOneClick()
     const scripts::RunOptions options = runOptions();
     enDisButtons(false);
     setCursor(Qt::BusyCursor);
-    db::Session* session = &m_session;
-    startWorker([this, session, st, options, row] {
-        const scripts::StatementOutcome outcome = scripts::execScript(*session, st, options);
-        QMetaObject::invokeMethod(
-            this, [this, outcome, row] { execOneFinished(outcome, row); }, Qt::QueuedConnection);
+    startWorker([this, st, options, row](SessionWorker::Call& call) -> std::function<void()> {
+        const scripts::StatementOutcome outcome = scripts::execScript(call.session(), st, options);
+        return [this, outcome, row] { execOneFinished(outcome, row); };
     });
 }
 
 void TfmScript::execOneFinished(const scripts::StatementOutcome& outcome, int row)
 {
-    m_running = false;
     enDisButtons(true);
     unsetCursor();
     if (!outcome.message.isEmpty())
@@ -200,7 +204,7 @@ void TfmScript::execOneFinished(const scripts::StatementOutcome& outcome, int ro
 
 void TfmScript::btStopClick()
 {
-    m_konec = true;
+    m_worker->breakCall();
 }
 
 // ---- Automatic mode --------------------------------------------------------------------------------------
@@ -237,7 +241,7 @@ void TfmScript::automaticFailed(const QString& message)
 
 void TfmScript::startAutomatic()
 {
-    if (!m_pAuto || m_running)
+    if (!m_pAuto || isRunning())
         return;
     const QString script = m_state.currentScript;
     if (script.isEmpty()) {
