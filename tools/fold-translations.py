@@ -3,6 +3,7 @@
 
     cmake --build build --target update_translations    # lupdate: every text of the code is listed
     python3 tools/fold-translations.py translations/OLD_sl.ts [...]
+    cmake --build build --target update_translations    # lupdate writes the files in its own form again
 
 Every message of translations/vexa_core_sl.ts and translations/vexa_ui_sl.ts that lupdate left unfinished
 (without a translation, or with its own guess) takes its translation from the given files: the same context and source text first, else the same source text
@@ -67,7 +68,7 @@ def fold(library, by_context, by_source):
         del tr.attrib["type"]
         filled += 1
     tree.write(library, encoding="utf-8", xml_declaration=True)
-    # lupdate writes this header; keep the file as lupdate would, so that its next run changes nothing.
+    # lupdate's header; its next run also restores its own escaping of the texts.
     body = library.read_text(encoding="utf-8").split("\n", 1)[1]
     library.write_text('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n' + body, encoding="utf-8")
     return filled, still_open

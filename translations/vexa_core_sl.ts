@@ -83,16 +83,16 @@
         <translation>Baza za revizijo ni nastavljena: manjka povezava VEXAAUDT sheme KALM ali parameter revizije, ki jo navaja</translation>
     </message>
     <message>
-        <source>LARGERB takes ON or OFF, not "%1"</source>
-        <translation>LARGERB sprejme ON ali OFF, ne "%1"</translation>
+        <source>LARGERB takes ON or OFF, not &quot;%1&quot;</source>
+        <translation>LARGERB sprejme ON ali OFF, ne &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>RESTRICTEDLOGIN takes ENABLE or DISABLE, not "%1"</source>
-        <translation>RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne "%1"</translation>
+        <source>RESTRICTEDLOGIN takes ENABLE or DISABLE, not &quot;%1&quot;</source>
+        <translation>RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>RESTRICTEDLOGIN takes STOP or nothing after %1, not "%2"</source>
-        <translation>RESTRICTEDLOGIN za %1 sprejme STOP ali nič, ne "%2"</translation>
+        <source>RESTRICTEDLOGIN takes STOP or nothing after %1, not &quot;%2&quot;</source>
+        <translation>RESTRICTEDLOGIN za %1 sprejme STOP ali nič, ne &quot;%2&quot;</translation>
     </message>
     <message>
         <source>Stopped: there are sessions of users without the restricted session privilege</source>
@@ -118,8 +118,8 @@
 <context>
     <name>vexa::batch::HeadlessHost</name>
     <message>
-        <source>The logon of "%1" has no password or no database, and without a display nobody can give them</source>
-        <translation>Prijava "%1" nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
+        <source>The logon of &quot;%1&quot; has no password or no database, and without a display nobody can give them</source>
+        <translation>Prijava &quot;%1&quot; nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
     </message>
     <message>
         <source>The audit tables were not found</source>
@@ -165,7 +165,7 @@
 <context>
     <name>vexa::common</name>
     <message>
-        <source>The DES cipher is not available: OpenSSL's legacy provider could not be loaded.</source>
+        <source>The DES cipher is not available: OpenSSL&apos;s legacy provider could not be loaded.</source>
         <translation>Šifra DES ni na voljo: ponudnika legacy knjižnice OpenSSL ni bilo mogoče naložiti.</translation>
     </message>
 </context>
@@ -194,8 +194,8 @@
 <context>
     <name>vexa::common::OracleNames</name>
     <message>
-        <source>%1 "%2" is not a valid Oracle name (letters, digits, _, $ and #, beginning with a letter)</source>
-        <translation>%1 "%2" ni veljavno Oracle ime (črke, števke, _, $ in #, na začetku črka)</translation>
+        <source>%1 &quot;%2&quot; is not a valid Oracle name (letters, digits, _, $ and #, beginning with a letter)</source>
+        <translation>%1 &quot;%2&quot; ni veljavno Oracle ime (črke, števke, _, $ in #, na začetku črka)</translation>
     </message>
 </context>
 <context>
@@ -261,8 +261,8 @@
 <context>
     <name>vexa::scripts::InvalidObjects</name>
     <message>
-        <source>"%1" is not a type of object that can be compiled or dropped here</source>
-        <translation>"%1" ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo</translation>
+        <source>&quot;%1&quot; is not a type of object that can be compiled or dropped here</source>
+        <translation>&quot;%1&quot; ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo</translation>
     </message>
     <message>
         <source>The object has no name</source>
@@ -276,7 +276,7 @@
 <context>
     <name>vexa::scripts::ScriptRunner</name>
     <message>
-        <source> DOESN'T  EXISTS !</source>
+        <source> DOESN&apos;T  EXISTS !</source>
         <translation> NE OBSTAJA !</translation>
     </message>
     <message>
@@ -311,8 +311,8 @@ Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se no
 <context>
     <name>vexa::shell</name>
     <message>
-        <source>'%1' is not a valid integer value (%2 in section [%3] of %4)</source>
-        <translation>'%1' ni veljavno celo število (%2 v razdelku [%3] datoteke %4)</translation>
+        <source>&apos;%1&apos; is not a valid integer value (%2 in section [%3] of %4)</source>
+        <translation>&apos;%1&apos; ni veljavno celo število (%2 v razdelku [%3] datoteke %4)</translation>
     </message>
     <message>
         <source>ERROR</source>
@@ -413,8 +413,8 @@ Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se no
         <translation>NAPAKA PRI DOVOLJENJU ZA PRIJAVO!</translation>
     </message>
     <message>
-        <source>The mode must be ENABLE or DISABLE, not "%1".</source>
-        <translation>Način mora biti ENABLE ali DISABLE, ne "%1".</translation>
+        <source>The mode must be ENABLE or DISABLE, not &quot;%1&quot;.</source>
+        <translation>Način mora biti ENABLE ali DISABLE, ne &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -467,8 +467,8 @@ Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se no
         <translation>za NOT mora stati NULL, LIKE, IN ali BETWEEN</translation>
     </message>
     <message>
-        <source>'' is an empty text, which the server keeps as NULL; write NULL to find empty values</source>
-        <translation>'' je prazen niz, ki ga strežnik hrani kot NULL; za prazne vrednosti vpiši NULL</translation>
+        <source>&apos;&apos; is an empty text, which the server keeps as NULL; write NULL to find empty values</source>
+        <translation>&apos;&apos; je prazen niz, ki ga strežnik hrani kot NULL; za prazne vrednosti vpiši NULL</translation>
     </message>
     <message>
         <source>%1 is not a number</source>
@@ -504,7 +504,7 @@ Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se no
     </message>
     <message>
         <source>value: equal (a text with % or _ is a pattern)
-'value': exactly this text
+&apos;value&apos;: exactly this text
 = &lt;&gt; &lt; &gt; &lt;= &gt;= value
 LIKE pattern, NOT LIKE pattern
 IN (value, value, ...), NOT IN (...)
@@ -512,7 +512,7 @@ BETWEEN value AND value
 NULL, NOT NULL
 A date without a time finds the whole day.</source>
         <translation>vrednost: enako (niz z % ali _ je vzorec)
-'vrednost': natanko ta niz
+&apos;vrednost&apos;: natanko ta niz
 = &lt;&gt; &lt; &gt; &lt;= &gt;= vrednost
 LIKE vzorec, NOT LIKE vzorec
 IN (vrednost, vrednost, ...), NOT IN (...)
