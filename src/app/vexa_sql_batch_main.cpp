@@ -7,6 +7,7 @@
 #include "core/batch/CommandParser.h"
 #include "core/batch/HeadlessHost.h"
 #include "core/batch/SingleStatement.h"
+#include "core/common/Language.h"
 #include "core/common/Platform.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/Session.h"
@@ -153,6 +154,8 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
 
     const batch::PasswordServices passwords = batch::PasswordServices::forSettingsFile(settingsPath);
     const batch::StartupScan scan = batch::prepareBatchStart(params, state, passwords);
+    // The settings and a LANGUAGE line of the command list have chosen the language by now.
+    vexa::common::installLanguage(state.currLanguage);
     if (!scan.connectProblem.isEmpty()) {
         err << "vexa_sql_batch: " << scan.connectProblem << '\n';
         return batch::ExitUsage;

@@ -41,57 +41,88 @@ QString usage()
               "  --version           show the version\n");
 }
 
+// The program's own options; the same for the look before the application exists and the real parse.
+struct Options {
+    bool help = false;
+    bool version = false;
+    QString screenshot; // not in the help: grabs the main window into a PNG file and quits
+    vexa::app::DatabaseOptions database;
+    QStringList batchParameters;
+    vexa::app::CommandLine line;
+
+    Options()
+    {
+        line.addFlag(QStringLiteral("--help"), &help);
+        line.addFlag(QStringLiteral("--version"), &version);
+        line.addValue(QStringLiteral("--screenshot"), &screenshot);
+        database.addTo(line);
+        // The first argument that is not an option begins the batch parameters.
+        line.setPositional(&batchParameters);
+    }
+    Options(const Options&) = delete; // the parser points into this object
+    Options& operator=(const Options&) = delete;
+};
+
+// What can be answered without a window: help, version and a wrong option. Returns the exit code, or -1
+// to go on. Qt's own options begin with one dash, so to this parser they start the batch parameters and
+// are left for the real parse after QApplication has taken them out.
+int answerWithoutWindow(Options& options, const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString error;
+    if (!options.line.parse(arguments, &error)) {
+        err << "vexa_sql: " << error << '\n' << tr("Try 'vexa_sql --help' for more information.") << '\n';
+        return 2;
+    }
+    if (options.help) {
+        out << usage();
+        return 0;
+    }
+    if (options.version) {
+        out << "vexa_sql " VEXA_VERSION_STRING "\n";
+        return 0;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     vexa::common::prepareProcessEnvironment();
+    {
+        // Before the application: it needs a display, which --help and --version must not.
+        QStringList raw;
+        for (int i = 1; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        Options early;
+        if (const int code = answerWithoutWindow(early, raw); code >= 0)
+            return code;
+    }
     // QApplication takes its own options (-platform, -style ...) out of the arguments first.
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZEPKalmira"));
     QCoreApplication::setApplicationName(QStringLiteral("Vexa_Sql"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION_STRING));
 
-    QTextStream out(stdout);
     QTextStream err(stderr);
-
-    bool help = false;
-    bool version = false;
-    QString screenshot; // not in the help: grabs the main window into a PNG file and quits
-    vexa::app::DatabaseOptions database;
-    vexa::app::CommandLine line;
-    line.addFlag(QStringLiteral("--help"), &help);
-    line.addFlag(QStringLiteral("--version"), &version);
-    line.addValue(QStringLiteral("--screenshot"), &screenshot);
-    database.addTo(line);
-    // The first argument that is not an option begins the batch parameters.
-    QStringList batchParameters;
-    line.setPositional(&batchParameters);
-
+    Options options;
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    if (const int code = answerWithoutWindow(options, arguments); code >= 0)
+        return code;
     QString error;
-    if (!line.parse(arguments, &error)) {
-        err << "vexa_sql: " << error << '\n' << tr("Try 'vexa_sql --help' for more information.") << '\n';
-        return 2;
-    }
-    if (help) {
-        out << usage();
-        return 0;
-    }
-    if (version) {
-        out << "vexa_sql " VEXA_VERSION_STRING "\n";
-        return 0;
-    }
-    if (!database.apply(&error)) {
+    if (!options.database.apply(&error)) {
         err << "vexa_sql: " << error << '\n';
         return 2;
     }
+    const QString& screenshot = options.screenshot;
 
     // The main window reads MONITOR.INI and chooses the language; the program lives as long as it does.
-    vexa::ui::TfmMain::StartOptions options;
-    options.arguments = batchParameters;
-    vexa::ui::TfmMain mainWindow(std::move(options));
+    vexa::ui::TfmMain::StartOptions start;
+    start.arguments = options.batchParameters;
+    vexa::ui::TfmMain mainWindow(std::move(start));
     QObject::connect(&mainWindow, &vexa::ui::TfmMain::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     mainWindow.show();

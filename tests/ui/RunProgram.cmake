@@ -1,5 +1,6 @@
-# Starts the vexa_sql program twice: with an unknown option it must refuse to start (exit code 2), and on a
-# scenario it must open its window, grab it into a PNG and close by itself.
+# Starts the vexa_sql program: with an unknown option it must refuse to start (exit code 2); --help and
+# --version must answer where no display can be reached; on a scenario it must open its window, grab it into a
+# PNG and close by itself.
 foreach(var PROGRAM SCENARIO OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} not set")
@@ -10,6 +11,15 @@ execute_process(COMMAND ${PROGRAM} --bogus RESULT_VARIABLE rc ERROR_VARIABLE err
 if(NOT rc EQUAL 2 OR NOT err MATCHES "--bogus")
     message(FATAL_ERROR "vexa_sql --bogus: exit code ${rc}, stderr: ${err}")
 endif()
+
+foreach(option --help --version)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+                            ${PROGRAM} ${option}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "vexa_sql")
+        message(FATAL_ERROR "vexa_sql ${option} without a display: exit code ${rc}, stderr: ${err}")
+    endif()
+endforeach()
 
 file(REMOVE ${OUT})
 execute_process(COMMAND ${PROGRAM} --replay ${SCENARIO} --screenshot ${OUT}

@@ -1,6 +1,6 @@
+#include "core/common/Language.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/replay/ReplayBackend.h"
-#include "ui/shell/Language.h"
 #include "ui/shell/Messenger.h"
 #include "ui/shell/TfmConnect.h"
 #include "ui/shell/TfmMain.h"
@@ -52,7 +52,7 @@ class TestTfmMain : public QObject {
 
 private Q_SLOTS:
     void cleanup() { vexa::db::BackendProvider::reset(); }
-    void cleanupTestCase() { vexa::ui::installLanguage(QStringLiteral("ENG")); }
+    void cleanupTestCase() { vexa::common::installLanguage(QStringLiteral("ENG")); }
 
     void textsFollowTheLanguage_data()
     {
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, menu);
         QFETCH(QString, exit);
 
-        QCOMPARE(vexa::ui::installLanguage(language), slovenian);
+        QCOMPARE(vexa::common::installLanguage(language), slovenian);
         QTemporaryDir dir;
         TfmMain w(startIn(dir, language));
         // nizMain, four blanks, then the version text.

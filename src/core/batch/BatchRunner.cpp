@@ -24,11 +24,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vexa::batch::Batch", text);
-}
-
 [[maybe_unused]] QString homeFolder(const QString& sub)
 {
     return QDir::homePath() + QLatin1Char('/') + sub;

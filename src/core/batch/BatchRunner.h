@@ -3,6 +3,7 @@
 #include "BatchHost.h"
 #include "CommandParser.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -118,6 +119,8 @@ RunnerSettings runnerSettingsFor(const shell::AppState& state, const BatchOption
 // database, a loader that cannot be started and a missing audit database stop the whole run. The large
 // rollback segment that a pass brought online is taken offline at the end of the pass in every case.
 class BatchRunner {
+    Q_DECLARE_TR_FUNCTIONS(vexa::batch::BatchRunner)
+
 public:
     BatchRunner(BatchHost& host, shell::AppState& state, RunnerSettings settings);
 

@@ -19,7 +19,7 @@ const QString kMask = QStringLiteral("*****");
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::Batch", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 QString dropLeadingBlanks(const QString& text)

@@ -31,7 +31,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::HeadlessHost", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 const QString kCrLf = QStringLiteral("\r\n");

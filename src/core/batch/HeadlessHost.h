@@ -2,6 +2,7 @@
 
 #include "SessionBatchHost.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class QTextStream;
@@ -13,6 +14,8 @@ namespace vexa::batch {
 // question, to pick a file or to read a message box: a question gets the answer BatchHost documents, a
 // file that cannot be read fails its command, and every message goes to `err`.
 class HeadlessHost : public SessionBatchHost {
+    Q_DECLARE_TR_FUNCTIONS(vexa::batch::HeadlessHost)
+
 public:
     HeadlessHost(db::Session& session, shell::AppState& state, QTextStream& out, QTextStream& err);
 

@@ -13,7 +13,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::SingleStatement", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 bool isIdentifierChar(QChar c)
@@ -83,8 +83,8 @@ StatementKind classifyStatement(const QString& sql)
     while (end < sql.size() && isIdentifierChar(sql.at(end)))
         ++end;
     const QStringView word = QStringView(sql).mid(start, end - start);
-    if (word.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
-        || word.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0)
+    if (word.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 ||
+        word.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0)
         return StatementKind::Query;
     return StatementKind::Other;
 }

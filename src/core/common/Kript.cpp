@@ -15,7 +15,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::common::Kript", text);
+    return QCoreApplication::translate("vexa::common", text);
 }
 
 // The site values as shipped; MONITOR.INI [PASSWORDS] overrides each of them.

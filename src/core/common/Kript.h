@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -35,6 +36,8 @@ private:
 // The local password store and the ciphers of the saved login data. It holds no state: every call reads or
 // writes the settings file itself. Errors never carry the password, the key or a scrambled value.
 class TKript {
+    Q_DECLARE_TR_FUNCTIONS(vexa::common::TKript)
+
 public:
     enum class Mode { C, D }; // scramble, unscramble
 

@@ -11,8 +11,6 @@ namespace vexa::scripts {
 
 namespace {
 
-const char* const kContext = "vexa::scripts::InvalidObjects";
-
 const QStringList& listedTypes()
 {
     static const QStringList types = {QStringLiteral("FUNCTION"),     QStringLiteral("PACKAGE"),
@@ -42,11 +40,12 @@ QString refusal(const QString& owner, const DbObject& object)
     if (!ownerProblem.isEmpty())
         return ownerProblem;
     if (!isListedObjectType(object.type))
-        return QCoreApplication::translate(kContext, "\"%1\" is not a type of object that can be compiled or "
-                                                     "dropped here")
+        return QCoreApplication::translate("vexa::scripts::InvalidObjects",
+                                           "\"%1\" is not a type of object that can be compiled or "
+                                           "dropped here")
             .arg(object.type);
     if (object.name.isEmpty())
-        return QCoreApplication::translate(kContext, "The object has no name");
+        return QCoreApplication::translate("vexa::scripts::InvalidObjects", "The object has no name");
     return {};
 }
 
@@ -135,7 +134,8 @@ QString checkOwner(const QString& owner)
     const QString name = owner.trimmed().toUpper();
     if (common::isUnquotedName(name))
         return {};
-    return common::invalidNameMessage(QCoreApplication::translate(kContext, "Owner"), owner);
+    return common::invalidNameMessage(QCoreApplication::translate("vexa::scripts::InvalidObjects", "Owner"),
+                                      owner);
 }
 
 bool isListedObjectType(const QString& type)

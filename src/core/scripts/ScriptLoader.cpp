@@ -28,7 +28,7 @@ constexpr int kDeclarationLength = 200;
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::scripts::ScriptLoader", text);
+    return QCoreApplication::translate("vexa::scripts", text);
 }
 
 // Blanks, tabs, line breaks and the other control characters, as the files' own tools trim them.
@@ -172,6 +172,8 @@ Condition parseCondition(const QString& text)
 // The state of one load: the statement being gathered, the counter, the declared variables and the effect
 // of the last condition.
 class Cutter {
+    Q_DECLARE_TR_FUNCTIONS(vexa::scripts::Cutter)
+
 public:
     Cutter(const LoaderOptions& options, const LoaderCallbacks& callbacks)
         : m_options(options), m_callbacks(callbacks)

@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "core/common/IniFile.h"
+#include "core/common/Kript.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::shell::AppState", text);
+    return QCoreApplication::translate("vexa::shell", text);
 }
 
 const QString kPlSql = QStringLiteral("PL/SQL");
@@ -181,6 +182,12 @@ StartupResult loadSettings(AppState& s, const QString& iniPath, const QString& p
             s.currKALMIRADir = s.programDir;
     }
     correctCollapsedPosition(s, screen);
+    // With the local store switched on, the first logon needs no typing. A value the store cannot read
+    // leaves the password empty, so the logon dialog asks for it.
+    if (s.currShrani == QLatin1String("HEU0")) {
+        s.connPassword = common::TKript::vzemiGeslo(ini, s.connServer, s.connUser);
+        s.connPasswordUtil = common::TKript::vzemiGeslo(ini, s.connServer, QStringLiteral("VEXA_UTIL"));
+    }
     return result;
 }
 

@@ -118,7 +118,8 @@ LogonOutcome LogonEngine::connect(const LogonRequest& request)
         m_session.connect();
     } catch (const db::OraError& e) {
         out.status = LogonOutcome::Status::ConnectFailed;
-        out.message = accessDeniedText() + kTwoLineBreaks + e.message();
+        const bool noClient = e.code() == db::errors::NoClientSupport;
+        out.message = (noClient ? clientMissingText() : accessDeniedText()) + kTwoLineBreaks + e.message();
         return out;
     }
 

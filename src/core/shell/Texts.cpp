@@ -8,7 +8,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::shell::Texts", text);
+    return QCoreApplication::translate("vexa::shell", text);
 }
 
 } // namespace
@@ -47,6 +47,11 @@ SharedTexts sharedTexts(const QString& currLanguage)
 QString accessDeniedText()
 {
     return tr("ACCESS DENIED ");
+}
+
+QString clientMissingText()
+{
+    return tr("ORACLE CLIENT NOT AVAILABLE ");
 }
 
 QString noAccessRightText(const QString& user)

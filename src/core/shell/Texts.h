@@ -35,6 +35,8 @@ SharedTexts sharedTexts(const QString& currLanguage);
 
 // The logon's refusal prefix (`napakaConn`), "ACCESS DENIED " in English.
 QString accessDeniedText();
+// The headline of a logon that could not start because no Oracle client library can be used: not a refusal.
+QString clientMissingText();
 
 // Texts the logon shows in one language only.
 inline constexpr const char* kEmptyPasswordOrDatabase = "Prazno geslo ali baza!";

@@ -77,7 +77,9 @@ bool endsTableReference(const SqlToken& t)
 FromClause readFrom(const QString& statement, const Tokens& tokens)
 {
     FromClause fc;
-    const QString cannot = text("The result cannot be edited: it does not come from exactly one table.");
+    const QString cannot =
+        text(QT_TRANSLATE_NOOP("vexa::worksheet::EditableRows",
+                               "The result cannot be edited: it does not come from exactly one table."));
     if (tokens.empty() || !tokens.front().is("SELECT")) {
         fc.error = cannot;
         return fc;
@@ -242,7 +244,9 @@ EditTarget targetOf(const QString& statement, const QList<db::ColumnInfo>& colum
     const qsizetype starWidth = columns.size() - qsizetype(items.size()) + 1;
     if (stars > 1 || (stars == 0 && qsizetype(items.size()) != columns.size()) ||
         (stars == 1 && starWidth < 1)) {
-        target.error = text("The result cannot be edited: its columns cannot be matched with the query.");
+        target.error = text(
+            QT_TRANSLATE_NOOP("vexa::worksheet::EditableRows",
+                              "The result cannot be edited: its columns cannot be matched with the query."));
         return target;
     }
 
@@ -268,7 +272,9 @@ EditTarget targetOf(const QString& statement, const QList<db::ColumnInfo>& colum
         }
     }
     if (target.rowIdColumn < 0) {
-        target.error = text("The result cannot be edited: it does not carry the ROWID of its rows.");
+        target.error =
+            text(QT_TRANSLATE_NOOP("vexa::worksheet::EditableRows",
+                                   "The result cannot be edited: it does not carry the ROWID of its rows."));
         return target;
     }
     target.ok = true;
@@ -277,7 +283,9 @@ EditTarget targetOf(const QString& statement, const QList<db::ColumnInfo>& colum
 
 QString rowGoneText(const QString& rowId)
 {
-    return text("The row with ROWID %1 no longer exists: it was deleted in the meantime.").arg(rowId);
+    return text(QT_TRANSLATE_NOOP("vexa::worksheet::EditableRows",
+                                  "The row with ROWID %1 no longer exists: it was deleted in the meantime."))
+        .arg(rowId);
 }
 
 // ---- Pending edits ------------------------------------------------------------------------------------
@@ -459,12 +467,15 @@ ApplyResult RowEdits::apply(db::Session& session, const EditTarget& target)
         for (const auto& [column, value] : values) {
             Q_UNUSED(value);
             if (!target.editable(column)) {
-                result.error = text("Column %1 of the result cannot be edited.").arg(column + 1);
+                result.error = text(QT_TRANSLATE_NOOP("vexa::worksheet::EditableRows",
+                                                      "Column %1 of the result cannot be edited."))
+                                   .arg(column + 1);
                 return false;
             }
         }
         if (values.empty()) {
-            result.error = text("A row to be inserted holds no value.");
+            result.error = text(
+                QT_TRANSLATE_NOOP("vexa::worksheet::EditableRows", "A row to be inserted holds no value."));
             return false;
         }
         return true;
@@ -552,8 +563,10 @@ std::optional<db::Row> refreshRow(db::Session& session, const QString& statement
 {
     const std::optional<QString> sql = refreshSql(statement);
     if (!sql)
-        throw db::OraError(db::errors::UsageError,
-                           text("The result cannot be edited: it does not come from exactly one table."));
+        throw db::OraError(
+            db::errors::UsageError,
+            text(QT_TRANSLATE_NOOP("vexa::worksheet::EditableRows",
+                                   "The result cannot be edited: it does not come from exactly one table.")));
     db::Query q(session);
     q.setSql(*sql);
     q.declareVariable(QStringLiteral("rid"), db::BindType::Text);

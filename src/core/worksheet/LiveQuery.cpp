@@ -144,19 +144,23 @@ QString cannotText(const char* why)
 
 QString insideText()
 {
-    return cannotText(
+    return cannotText(QT_TRANSLATE_NOOP(
+        "vexa::worksheet::LiveQuery",
         "The query cannot be made live: the change would fall inside a string, a quoted name or "
-        "a comment.");
+        "a comment."));
 }
 
 QString severalTablesText()
 {
-    return cannotText("The query cannot be made live: its FROM list holds more than one table.");
+    return cannotText(
+        QT_TRANSLATE_NOOP("vexa::worksheet::LiveQuery",
+                          "The query cannot be made live: its FROM list holds more than one table."));
 }
 
 QString unreadableFromText()
 {
-    return cannotText("The query cannot be made live: its FROM clause cannot be read.");
+    return cannotText(QT_TRANSLATE_NOOP("vexa::worksheet::LiveQuery",
+                                        "The query cannot be made live: its FROM clause cannot be read."));
 }
 
 struct Edit {

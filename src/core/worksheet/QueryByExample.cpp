@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
-
 #include <algorithm>
 
 namespace vexa::worksheet {
@@ -16,7 +15,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::worksheet::QueryByExample", text);
+    return QCoreApplication::translate("vexa::worksheet", text);
 }
 
 // Oracle takes at most this many expressions in one IN list.
@@ -442,11 +441,13 @@ QbeQuery buildQueryByExample(const QString& baseSql, const QList<db::ColumnInfo>
             break;
         case Op::In:
             cond = QStringLiteral("%1 %2in (%3)").arg(ref, notWord, binds.join(QStringLiteral(", ")));
-            readable = QStringLiteral("%1 %2in (%3)").arg(shownRef, notWord, shown.join(QStringLiteral(", ")));
+            readable =
+                QStringLiteral("%1 %2in (%3)").arg(shownRef, notWord, shown.join(QStringLiteral(", ")));
             break;
         case Op::Between:
             cond = QStringLiteral("%1 %2between %3 and %4").arg(ref, notWord, binds.at(0), binds.at(1));
-            readable = QStringLiteral("%1 %2between %3 and %4").arg(shownRef, notWord, shown.at(0), shown.at(1));
+            readable =
+                QStringLiteral("%1 %2between %3 and %4").arg(shownRef, notWord, shown.at(0), shown.at(1));
             break;
         case Op::Compare:
             cond = QStringLiteral("%1 %2 %3").arg(ref, c->symbol, binds.first());
@@ -480,7 +481,8 @@ QbeQuery buildQueryByExample(const QString& baseSql, const QList<db::ColumnInfo>
     QString base = baseSql;
     while (!base.isEmpty() && base.back().isSpace())
         base.chop(1);
-    out.sql = QStringLiteral("select * from (\n%1\n) qbe\nwhere %2").arg(base, where.join(QStringLiteral("\n  and ")));
+    out.sql = QStringLiteral("select * from (\n%1\n) qbe\nwhere %2")
+                  .arg(base, where.join(QStringLiteral("\n  and ")));
     out.ok = true;
     return out;
 }

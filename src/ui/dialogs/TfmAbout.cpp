@@ -19,20 +19,27 @@ struct Node {
     std::initializer_list<const char*> lines;
 };
 
-// `translate`: the texts are looked up in the dialog's translations (the start parameters are read by the
-// operators of the sites, in their language).
-QTreeWidget* makeTree(std::initializer_list<Node> nodes, QWidget* parent, bool translate = false)
+QTreeWidget* makeTree(QWidget* parent)
 {
-    const auto text = [translate](const char* source) {
-        return translate ? TfmAbout::tr(source) : QString::fromUtf8(source);
-    };
     auto* tree = new QTreeWidget(parent);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    // Long lines are read whole: the column is as wide as its widest line and the page scrolls, rather than
+    // cutting the line short with "...".
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return tree;
+}
+
+QTreeWidget* makeTree(std::initializer_list<Node> nodes, QWidget* parent)
+{
+    QTreeWidget* tree = makeTree(parent);
     for (const Node& n : nodes) {
-        auto* item = new QTreeWidgetItem(tree, QStringList{text(n.text)});
+        auto* item = new QTreeWidgetItem(tree, QStringList{TfmAbout::tr(n.text)});
         for (const char* line : n.lines)
-            new QTreeWidgetItem(item, QStringList{text(line)});
+            new QTreeWidgetItem(item, QStringList{TfmAbout::tr(line)});
     }
     tree->expandAll();
     return tree;
@@ -40,43 +47,59 @@ QTreeWidget* makeTree(std::initializer_list<Node> nodes, QWidget* parent, bool t
 
 } // namespace
 
-// The page texts are the program's reference for the sites. Version history and installation hints are
-// kept in English only; the start parameters follow the language.
-TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
+// The page texts are the program's reference for the sites, read by their operators in their language.
+TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmAbout"));
-    setWindowTitle(QStringLiteral("About PL-SQL Editor"));
+    setWindowTitle(tr("About PL-SQL Editor"));
 
     m_pages = new QTabWidget(this);
-    m_pages->addTab(makeTree({{"Version " VEXA_VERSION_STRING,
-                               {"Oracle sessions through the Oracle client loaded at run time",
-                                "Settings in MONITOR.INI, main window, logon dialog and logon checks",
-                                "Saved login data, password store and password selectors",
-                                "Shared message and confirmation dialogs, user comments"}}},
-                             m_pages),
-                    QStringLiteral("Version"));
+    QTreeWidget* version = makeTree(m_pages);
+    auto* release =
+        new QTreeWidgetItem(version, QStringList{tr("Version %1").arg(QStringLiteral(VEXA_VERSION_STRING))});
+    for (const char* line :
+         {QT_TR_NOOP("Oracle sessions through the Oracle client loaded at run time"),
+          QT_TR_NOOP("Settings in MONITOR.INI, main window, logon dialog and logon checks"),
+          QT_TR_NOOP("Saved login data, password store and password selectors"),
+          QT_TR_NOOP("Shared message and confirmation dialogs, user comments"),
+          QT_TR_NOOP("vexa_sql_batch: the command files run unattended, without a display")})
+        new QTreeWidgetItem(release, QStringList{tr(line)});
+    // What the program can do now comes from the main window's own menus, so it never falls behind them.
+    if (!tools.isEmpty()) {
+        auto* available = new QTreeWidgetItem(version, QStringList{tr("Windows and tools of this build")});
+        for (const QString& tool : tools)
+            new QTreeWidgetItem(available, QStringList{tool});
+    }
+    version->expandAll();
+    m_pages->addTab(version, tr("Version"));
     m_pages->addTab(
         makeTree(
-            {{"Utility schema VEXA_UTIL",
-              {"VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program's parameters",
-               "vexa_util.CanUseLargeRB and vexa_util.activateLARGERB: the large rollback segment"}},
-             {"Business system schema KALM",
-              {"KALM.ISEC_USERS (USER__ID, USERNAME, USERDEF1, USERADMI): users and their rights",
-               "KALM.pckLogParam (getUser, initParam): the application user of a session"}},
-             {"Files beside the program",
-              {"MONITOR.INI: settings; sections BAZA_<alias> hold the password store, section "
-               "PASSWORDS the site's selector passwords and login key",
-               "VEXA_SQL.MCR (CURR_MACRO_FILE): shortcuts and pop-up macros"}},
-             {"Files elsewhere", {"sqlComm.txt in the comment folder (CURR_COMMENT_DIR): user comments"}},
-             {"Oracle client", {"The Oracle client library (OCI) and its net service names"}}},
+            {{QT_TR_NOOP("Utility schema VEXA_UTIL"),
+              {QT_TR_NOOP("VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program's parameters"),
+               QT_TR_NOOP(
+                   "vexa_util.CanUseLargeRB and vexa_util.activateLARGERB: the large rollback segment"),
+               QT_TR_NOOP("VEXA_UTIL.VEXA_EXS: the statements of the stored scripts and their states"),
+               QT_TR_NOOP("vexa_util.vexa_hist: the worksheet's statement history")}},
+             {QT_TR_NOOP("Business system schema KALM"),
+              {QT_TR_NOOP("KALM.ISEC_USERS (USER__ID, USERNAME, USERDEF1, USERADMI): users and their rights"),
+               QT_TR_NOOP("KALM.pckLogParam (getUser, initParam): the application user of a session")}},
+             {QT_TR_NOOP("Files beside the program"),
+              {QT_TR_NOOP("MONITOR.INI: settings; sections BAZA_<alias> hold the password store, section "
+                          "PASSWORDS the site's selector passwords and login key"),
+               QT_TR_NOOP("VEXA_SQL.MCR (CURR_MACRO_FILE): shortcuts and pop-up macros")}},
+             {QT_TR_NOOP("Files elsewhere"),
+              {QT_TR_NOOP("sqlComm.txt in the comment folder (CURR_COMMENT_DIR): user comments")}},
+             {QT_TR_NOOP("Oracle client"),
+              {QT_TR_NOOP("The Oracle client library (OCI) and its net service names")}}},
             m_pages),
-        QStringLiteral("Instalation Hints"));
+        tr("Instalation Hints"));
     m_pages->addTab(
         makeTree(
-            {{"vexa_sql [options] [batch parameters]",
-              {"--help", "--version", "--replay FILE: the test instance of a scenario file",
-               "--transcript FILE: every database call, one JSON line each",
-               "--record FILE: record the calls to the database as a scenario",
+            {{QT_TR_NOOP("vexa_sql [options] [batch parameters]"),
+              {QT_TR_NOOP("--help: show the options"), QT_TR_NOOP("--version: show the version"),
+               QT_TR_NOOP("--replay FILE: the test instance of a scenario file"),
+               QT_TR_NOOP("--transcript FILE: every database call, one JSON line each"),
+               QT_TR_NOOP("--record FILE: record the calls to the database as a scenario"),
                QT_TR_NOOP("The batch parameters follow the options")}},
              {QT_TR_NOOP("Batch parameters"),
               {QT_TR_NOOP("@FILE [USER [PASSWORD [SERVER]]]: run the commands of a command file; USER, "
@@ -138,10 +161,10 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
                QT_TR_NOOP("Y: the stored password, else the utility schema's password"),
                QT_TR_NOOP("A before a selector (A1, AX): audit logon"),
                QT_TR_NOOP("empty: the saved login data"), QT_TR_NOOP("anything else: the password itself")}}},
-            m_pages, true),
-        QStringLiteral("Start Parameters"));
+            m_pages),
+        tr("Start Parameters"));
 
-    m_btExit = new QPushButton(QStringLiteral("&Exit"), this);
+    m_btExit = new QPushButton(tr("&Exit"), this);
     m_btExit->setObjectName(QStringLiteral("btExit"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QPushButton;
 class QTabWidget;
@@ -8,12 +9,13 @@ class QTreeWidget;
 
 namespace vexa::ui {
 
-// The program's version history, what an installation needs, and how the program is started.
+// The program's version and what it can do, what an installation needs, and how the program is started.
 class TfmAbout : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfmAbout(QWidget* parent = nullptr);
+    // `tools`: the windows and tools the program offers now, as their menus name them.
+    explicit TfmAbout(const QStringList& tools = {}, QWidget* parent = nullptr);
 
     QTabWidget* pages() const { return m_pages; }
     QTreeWidget* tree(int page) const;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -91,8 +92,7 @@ class GridCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
@@ -117,9 +117,8 @@ public:
         painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(opt.rect, Qt::IntersectClip);
         // One line per cell; a cut text ends in an ellipsis so that nobody takes it for the whole value.
-        QString line = text;
-        line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const QString shown = QFontMetrics(opt.font).elidedText(line, Qt::ElideRight, textRect.width());
+        const QString shown =
+            QFontMetrics(opt.font).elidedText(gridCellLine(text), Qt::ElideRight, textRect.width());
         painter->drawText(textRect,
                           int(opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter |
                               Qt::TextSingleLine,
@@ -129,6 +128,14 @@ public:
 };
 
 } // namespace
+
+QString gridCellLine(const QString& text)
+{
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (end < 0)
+        return text;
+    return text.left(end).append(kMoreLinesMark);
+}
 
 TitleState titleStateFor(bool pressedColumn, bool allowTitleClick, bool underMouse)
 {
@@ -313,10 +320,7 @@ protected:
     }
 
     // Rows are not numbered; the width stays that of the marks whatever the model says.
-    QSize sectionSizeFromContents(int) const override
-    {
-        return QSize(kIndicatorWidth, defaultSectionSize());
-    }
+    QSize sectionSizeFromContents(int) const override { return QSize(kIndicatorWidth, defaultSectionSize()); }
 
 private:
     TThemedDBGrid* m_grid;

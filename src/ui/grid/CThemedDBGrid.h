@@ -8,6 +8,11 @@
 
 namespace vexa::ui {
 
+// What a cell shows of a value: its first line, and when more lines follow, the first line and a mark
+// that says so (the memo under the grid shows the whole value).
+inline constexpr QStringView kMoreLinesMark = u" \u21b5\u2026";
+QString gridCellLine(const QString& text);
+
 // The record state an editing layer reports to the grid: it picks the mark beside the current row.
 enum class RecordState { Browse, Edit, Insert };
 

@@ -4,12 +4,12 @@
 #include "GridRoles.h"
 #include "ResultModel.h"
 #include "core/db/OraError.h"
+#include "ui/dialogs/IDialogs.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -108,8 +108,7 @@ int textWidth(const QFont& font, const QString& text)
     return QFontMetrics(font, &scratch).horizontalAdvance(text);
 }
 
-void paintNullCell(QPainter& painter, const QRect& cellRect, Qt::Alignment columnAlignment,
-                   const QFont& font)
+void paintNullCell(QPainter& painter, const QRect& cellRect, Qt::Alignment columnAlignment, const QFont& font)
 {
     painter.save();
     painter.setFont(font);
@@ -172,8 +171,9 @@ void AdjustGridColumns(QTableView* grid, int startWidth, int capPercent, const G
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
                     const QModelIndex index = model->index(r, c, root);
-                    const QString text =
-                        index.data(IsNullRole).toBool() ? kNullText : index.data(Qt::DisplayRole).toString();
+                    const QString text = index.data(IsNullRole).toBool()
+                                             ? kNullText
+                                             : gridCellLine(index.data(Qt::DisplayRole).toString());
                     widest[std::size_t(c)] = std::max(widest[std::size_t(c)], textWidth(cellFont, text));
                 }
             }
@@ -208,7 +208,7 @@ void AdjustGridColumns(QTableView* grid, int startWidth, int capPercent, const G
     if (onError)
         onError(error);
     else
-        QMessageBox::critical(grid, QApplication::applicationName(), error);
+        MessageDlg(error, MsgDlgType::Error, MsgDlgBtn::OK, 0, grid);
 }
 
 } // namespace vexa::ui

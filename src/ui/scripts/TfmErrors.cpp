@@ -4,6 +4,7 @@
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/shell/AppState.h"
+#include "ui/common/SessionWorker.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/shell/Messenger.h"
@@ -24,7 +25,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -72,6 +73,7 @@ TfmErrors::TfmErrors(db::Session& session, const shell::AppState& state, QWidget
     : QWidget(parent, Qt::Window), m_session(session), m_state(state), m_messenger(messenger)
 {
     setObjectName(QStringLiteral("fmErrors"));
+    m_worker = new SessionWorker(this);
     setAttribute(Qt::WA_DeleteOnClose);
     m_quInvalid = std::make_unique<db::Query>(m_session);
     m_quErrors = std::make_unique<db::Query>(m_session);
@@ -231,7 +233,10 @@ void TfmErrors::buildControls()
     for (QRadioButton* rb : {m_rbType, m_rbName, m_rbLastModification})
         connect(rb, &QRadioButton::clicked, this, &TfmErrors::rbTypeClick);
     connect(m_btDropObject, &QPushButton::clicked, this, &TfmErrors::btDropObjectClick);
-    connect(m_cbCancel, &QCheckBox::toggled, this, [this](bool checked) { m_cancel = checked; });
+    connect(m_cbCancel, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            m_worker->breakCall();
+    });
     connect(m_dbgInvalid, &QAbstractItemView::doubleClicked, this, [this] {
         if (compileEnabled())
             tbCompileClick();
@@ -478,40 +483,55 @@ void TfmErrors::tbCompileAllClick()
     m_pnRight->setEnabled(false);
     m_btRefresh->setEnabled(false);
     m_edOwner->setEnabled(false);
-    m_cancel = false;
     m_cbCancel->setChecked(false);
-    {
-        WaitCursor wait;
-        const std::vector<scripts::DbObject> objects = listedObjects();
-        if (!objects.empty()) {
-            const QString refused = scripts::checkOwner(owner());
-            if (!refused.isEmpty())
-                showError(refused);
-        }
-        QCoreApplication::processEvents();
-        scripts::compileAll(m_session, owner(), objects, m_cancel,
-                            [this](const scripts::DbObject&, const scripts::CompileOutcome& outcome) {
-                                m_lNapaka = outcome.stillInvalid;
-                                if (!outcome.ok)
-                                    showError(outcome.error);
-                                if (outcome.stillInvalid && m_cbCancel->isHidden()) {
-                                    m_cbCancel->setChecked(false);
-                                    m_cbCancel->show();
-                                }
-                                QCoreApplication::processEvents();
-                            });
-        m_busy = false;
-        tbInvalidClick();
-        m_cbCancel->hide();
-        m_cbCancel->setChecked(false);
-        QThread::msleep(kPauseAfterCompileAllMs);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::vector<scripts::DbObject> objects = listedObjects();
+    if (!objects.empty()) {
+        const QString refused = scripts::checkOwner(owner());
+        if (!refused.isEmpty())
+            showError(refused);
     }
-    m_toolBar->setEnabled(true);
-    m_pnRight->setEnabled(true);
-    m_btRefresh->setEnabled(true);
-    m_edOwner->setEnabled(true);
-    if (m_closeRequested)
-        close();
+    // The pass runs off the UI thread, so that the window paints and Cancel can be ticked; Cancel is the
+    // worker's break, which the pass takes between objects. The main session belongs to the main window,
+    // which waits for the jobs on it before it ends it.
+    const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), &m_session);
+    m_worker->start(session, [this, objects, ownerName = owner()](SessionWorker::Call& call) {
+        scripts::compileAll(call.session(), ownerName, objects, call.stopFlag(),
+                            [this, &call](const scripts::DbObject&, const scripts::CompileOutcome& outcome) {
+                                call.post([this, outcome] { objectCompiled(outcome); });
+                            });
+        return std::function<void()>([this] { compileAllEnded(); });
+    });
+}
+
+void TfmErrors::objectCompiled(const scripts::CompileOutcome& outcome)
+{
+    m_lNapaka = outcome.stillInvalid;
+    if (!outcome.ok)
+        showError(outcome.error);
+    if (outcome.stillInvalid && m_cbCancel->isHidden()) {
+        m_cbCancel->setChecked(false);
+        m_cbCancel->show();
+    }
+}
+
+void TfmErrors::compileAllEnded()
+{
+    m_busy = false;
+    tbInvalidClick();
+    m_cbCancel->hide();
+    m_cbCancel->setChecked(false);
+    QApplication::restoreOverrideCursor();
+    // A short pause before the tools come back, so that a double click does not start a second pass.
+    QTimer::singleShot(kPauseAfterCompileAllMs, this, [this] {
+        m_toolBar->setEnabled(true);
+        m_pnRight->setEnabled(true);
+        m_btRefresh->setEnabled(true);
+        m_edOwner->setEnabled(true);
+        Q_EMIT compileAllFinished();
+        if (m_closeRequested)
+            close();
+    });
 }
 
 scripts::RecompileResult TfmErrors::recompileForBatch(const QString& ownerName)

@@ -33,6 +33,7 @@ namespace vexa::ui {
 
 class Messenger;
 class ResultModel;
+class SessionWorker;
 class TThemedDBGrid;
 
 // The invalid stored objects of one owner, their state and last change, their compile errors; compiles one
@@ -67,7 +68,7 @@ public:
     bool compileEnabled() const;
     // The rows of the object list, in its order.
     std::vector<scripts::DbObject> listedObjects() const;
-    // Waited after "Recompile All" before it returns.
+    // Waited after "Recompile All" before its tools come back.
     static constexpr int kPauseAfterCompileAllMs = 300;
 
     QToolBar* toolBar() const { return m_toolBar; }
@@ -95,10 +96,16 @@ public:
     QLabel* lbOwner() const { return m_lbOwner; }
     QLabel* lbSearch() const { return m_lbSearch; }
 
+Q_SIGNALS:
+    // A Recompile All has ended and the tools are back.
+    void compileAllFinished();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void objectCompiled(const scripts::CompileOutcome& outcome);
+    void compileAllEnded();
     void buildControls();
     void setTexts();
     void setCaption(const QString& caption);
@@ -134,7 +141,8 @@ private:
     bool m_busy = false;
     bool m_quiet = false;
     bool m_closeRequested = false;
-    std::atomic<bool> m_cancel{false};
+    // Runs Recompile All off the UI thread.
+    SessionWorker* m_worker = nullptr;
 
     QToolBar* m_toolBar = nullptr;
     QAction* m_tbInvalid = nullptr;

@@ -1,6 +1,5 @@
 #include "TfmScript.h"
 
-#include "TExecSqlThread.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -11,6 +10,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 #include "core/shell/MultiInstallation.h"
+#include "ui/common/ToolLook.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/IGridUtils.h"
 #include "ui/grid/ResultModel.h"
@@ -48,7 +48,7 @@ QToolButton* toolButton(QToolBar* bar, const char* name, QStyle::StandardPixmap 
 {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(bar->style()->standardIcon(icon));
+    b->setIcon(clearlyDisabledIcon(bar->style()->standardIcon(icon)));
     b->setText(hint);
     b->setToolTip(hint);
     b->setAutoRaise(true);
@@ -65,6 +65,7 @@ TfmScript::TfmScript(db::Session& session, shell::AppState& state, const shell::
       m_quSkripte(std::make_unique<db::Query>(session))
 {
     setObjectName(QStringLiteral("fmScript"));
+    m_worker = new SessionWorker(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setLanguageTexts();
 
@@ -120,13 +121,9 @@ TfmScript::TfmScript(db::Session& session, shell::AppState& state, const shell::
 
 TfmScript::~TfmScript()
 {
-    // Closing is refused while the worker runs, but a parent going away takes the window with it: break the
-    // call in flight and wait, so the worker never outlives what it reports to.
-    if (m_thread && m_thread->isRunning()) {
-        m_konec = true;
-        m_session.breakExecution();
-        m_thread->wait();
-    }
+    // Closing is refused while the worker runs, but a parent going away takes the window with it: the run
+    // stops before its next statement and, its worker gone with the window, reports to nobody.
+    m_worker->breakCall();
     m_model->setQuery(nullptr);
 }
 
@@ -155,7 +152,7 @@ void TfmScript::buildToolBar()
     m_tbStat = toolButton(m_toolBar, "tbStat", QStyle::SP_FileDialogDetailedView, tr("Statistics"));
     // Their pages come later; until then the buttons stay off.
     for (QToolButton* b : {m_tbDeleteMore, m_tbSearch, m_tbStat})
-        b->setEnabled(false);
+        markNotAvailable(b, b->text());
     m_toolBar->addSeparator();
     m_tbErrors = toolButton(m_toolBar, "tbErrors", QStyle::SP_MessageBoxWarning, tr("Errors"));
     m_tbLargeRB = toolButton(m_toolBar, "tbLargeRB", QStyle::SP_DriveHDIcon, tr("Large RB ONLINE"));
@@ -488,7 +485,7 @@ void TfmScript::changeEvent(QEvent* event)
 
 void TfmScript::closeEvent(QCloseEvent* event)
 {
-    if (m_running) {
+    if (isRunning()) {
         event->ignore();
         return;
     }
@@ -644,6 +641,18 @@ scripts::StoredStatement TfmScript::statementAt(int row) const
     if (rowId >= 0)
         st.rowId = m_model->value(row, rowId).toString();
     return st;
+}
+
+void TfmScript::showStatement(int counter)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (statementAt(row).counter == counter) {
+            m_dbgSkripte->setCurrentIndex(
+                m_model->index(row, std::max(0, m_dbgSkripte->currentIndex().column())));
+            napolniSkriptoIzTabele();
+            return;
+        }
+    }
 }
 
 void TfmScript::napolniSkriptoIzTabele()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/SessionWorker.h"
 #include "core/common/TextCodec.h"
 #include "core/scripts/AutomaticRun.h"
 #include "core/scripts/ScriptRunner.h"
@@ -39,7 +40,6 @@ namespace vexa::ui {
 
 class Messenger;
 class ResultModel;
-class TExecSqlThread;
 class TThemedDBGrid;
 
 // What the window needs of its host; each hook may stay empty.
@@ -98,7 +98,7 @@ public:
     bool p_owner() const { return m_pOwner; }
     bool p_scriptDateOwner() const { return m_pScriptDateOwner; }
     // A run or a single statement is executing on the worker.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
     const QString& currFile() const { return m_currFile; }
 
     void showPage(Page page);
@@ -207,15 +207,18 @@ private:
     void spExecOneClick();
     void btStopClick();
     scripts::RunOptions runOptions() const;
-    void startWorker(std::function<void()> job);
+    void startWorker(SessionWorker::Job job);
     void runFinished(const scripts::RunResult& result);
     void execOneFinished(const scripts::StatementOutcome& outcome, int row);
     void beginRunLayout();
-    scripts::RunProgress runProgress();
+    scripts::RunProgress runProgress(SessionWorker::Call& call);
     void startAutomatic();
     void automaticFinished(const scripts::AutomaticRunResult& result);
     QString resumeQuestion(const scripts::StoredCounts& counts) const;
-    void showBreakDialog(const QString& statement);
+    // The statement that stopped the run and the server's message about it.
+    void showBreakDialog(const QString& statement, const QString& serverMessage);
+    // Makes the row of statement `counter` the current one, when the list shows it.
+    void showStatement(int counter);
     Messenger& messenger() const;
 
     db::Session& m_session;
@@ -235,9 +238,8 @@ private:
     bool m_autoStarted = false;
     std::shared_ptr<scripts::AutomaticRunResult> m_automaticResult;
     bool m_pNapaka = false;
-    bool m_running = false;
-    std::atomic<bool> m_konec{false};
-    QPointer<TExecSqlThread> m_thread;
+    // Runs the statements off the UI thread; Stop is its break, which the run takes between statements.
+    SessionWorker* m_worker = nullptr;
 
     // Texts.
     QString m_nizActScript;

@@ -1,6 +1,5 @@
 // Execution of stored statements and the automatic mode of the script window.
 
-#include "TExecSqlThread.h"
 #include "TfmScript.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -34,12 +33,17 @@ scripts::RunOptions TfmScript::runOptions() const
     return o;
 }
 
-void TfmScript::startWorker(std::function<void()> job)
+bool TfmScript::isRunning() const
 {
-    m_running = true;
-    auto* thread = new TExecSqlThread(std::move(job));
-    m_thread = thread;
-    thread->start();
+    return m_worker->isRunning();
+}
+
+void TfmScript::startWorker(SessionWorker::Job job)
+{
+    // The main session belongs to the main window, which waits for the jobs on it before it ends it.
+    const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), &m_session);
+    // Below the UI thread, so that the window keeps painting and hears Stop.
+    m_worker->start(session, std::move(job), true);
 }
 
 void TfmScript::beginRunLayout()
@@ -50,7 +54,6 @@ void TfmScript::beginRunLayout()
     for (QLabel* l : {m_lbCurrent, m_lbScriptNumber, m_lbErrors, m_lbToExecute})
         l->clear();
     m_meRunning->clear();
-    m_konec = false;
     m_btStop->setEnabled(true);
     enDisButtons(false);
     {
@@ -60,54 +63,46 @@ void TfmScript::beginRunLayout()
     setCursor(Qt::BusyCursor);
 }
 
-scripts::RunProgress TfmScript::runProgress()
+scripts::RunProgress TfmScript::runProgress(SessionWorker::Call& call)
 {
     // The engine calls these on the worker; the labels are set on the UI thread.
     scripts::RunProgress progress;
-    progress.started = [this](int toExecute) {
-        QMetaObject::invokeMethod(
-            this, [this, toExecute] { m_lbToExecute->setNum(toExecute); }, Qt::QueuedConnection);
+    progress.started = [this, &call](int toExecute) {
+        call.post([this, toExecute] { m_lbToExecute->setNum(toExecute); });
     };
-    progress.statementStarting = [this](int processed, int counter, const QString& text) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, processed, counter, text] {
-                m_meRunning->setPlainText(text);
-                m_lbCurrent->setNum(processed);
-                m_lbScriptNumber->setNum(counter);
-            },
-            Qt::QueuedConnection);
+    progress.statementStarting = [this, &call](int processed, int counter, const QString& text) {
+        call.post([this, processed, counter, text] {
+            m_meRunning->setPlainText(text);
+            m_lbCurrent->setNum(processed);
+            m_lbScriptNumber->setNum(counter);
+        });
     };
-    progress.statementFinished = [this](int, int failures, const scripts::StatementOutcome&) {
-        QMetaObject::invokeMethod(
-            this, [this, failures] { m_lbErrors->setNum(failures); }, Qt::QueuedConnection);
+    progress.statementFinished = [this, &call](int, int failures, const scripts::StatementOutcome&) {
+        call.post([this, failures] { m_lbErrors->setNum(failures); });
     };
     return progress;
 }
 
 void TfmScript::spExecAllScriptClick()
 {
-    if (m_running)
+    if (isRunning())
         return;
     scripts::RunFilters filters = currentFilters();
     if (filters.scriptName.isEmpty())
         filters.scriptName = m_cbAllScripts->currentText().toUpper();
     const scripts::RunOptions options = runOptions();
     beginRunLayout();
-    const scripts::RunProgress progress = runProgress();
 
-    db::Session* session = &m_session;
-    startWorker([this, session, filters, options, progress] {
-        const scripts::RunResult result = scripts::runAll(*session, filters, options, progress, m_konec);
-        QMetaObject::invokeMethod(
-            this, [this, result] { runFinished(result); }, Qt::QueuedConnection);
+    startWorker([this, filters, options](SessionWorker::Call& call) -> std::function<void()> {
+        const scripts::RunResult result =
+            scripts::runAll(call.session(), filters, options, runProgress(call), call.stopFlag());
+        return [this, result] { runFinished(result); };
     });
 }
 
 void TfmScript::runFinished(const scripts::RunResult& result)
 {
     using End = scripts::RunResult::End;
-    m_running = false;
     m_lbCurrent->setNum(result.processed);
     m_lbErrors->setNum(result.failures);
     setListLayout(true);
@@ -118,9 +113,19 @@ void TfmScript::runFinished(const scripts::RunResult& result)
     } catch (const db::OraError&) {
         // Every statement's record was committed by the run itself; a failure here changes nothing of it.
     }
-    // After a lost connection the list cannot be read; the run's own message says what happened.
-    if (m_session.isConnected())
+    // After a lost connection the list cannot be read; the run's own message says what happened. Otherwise
+    // the list shows the script's rows with their new states (the "not executed" view the run used would
+    // hide the statement that failed), and the statement that stopped the run is the current row, with its
+    // error below.
+    if (m_session.isConnected()) {
+        {
+            const QSignalBlocker block(m_cbShowType);
+            m_cbShowType->setCurrentIndex(m_cbShowType->count() - 1);
+        }
         btRefreshClick();
+        if (result.failedCounter > 0)
+            showStatement(result.failedCounter);
+    }
 
     const bool failed = result.pExecuteScriptNapaka();
     m_state.pExecuteScriptNapaka = failed;
@@ -139,7 +144,7 @@ void TfmScript::runFinished(const scripts::RunResult& result)
         m_pNapaka = true;
         m_pAuto = false;
         if (m_cbMess->isChecked())
-            showBreakDialog(result.failedStatement);
+            showBreakDialog(result.failedStatement, result.message);
         break;
     case End::ConnectionLost:
     case End::Failed:
@@ -152,9 +157,11 @@ void TfmScript::runFinished(const scripts::RunResult& result)
     Q_EMIT executionFinished();
 }
 
-void TfmScript::showBreakDialog(const QString& statement)
+void TfmScript::showBreakDialog(const QString& statement, const QString& serverMessage)
 {
-    const QString text = m_texts.nizError + QStringLiteral(":\r\n\r\n") + statement;
+    QString text = m_texts.nizError + QStringLiteral(":\r\n\r\n") + statement;
+    if (!serverMessage.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + serverMessage;
     if (m_hooks.errorDialog)
         m_hooks.errorDialog(this, text);
     else
@@ -163,7 +170,7 @@ void TfmScript::showBreakDialog(const QString& statement)
 
 void TfmScript::spExecOneClick()
 {
-    if (m_running)
+    if (isRunning())
         return;
     const int row = currentRow();
     const scripts::StoredStatement st = statementAt(row);
@@ -172,17 +179,14 @@ void TfmScript::spExecOneClick()
     const scripts::RunOptions options = runOptions();
     enDisButtons(false);
     setCursor(Qt::BusyCursor);
-    db::Session* session = &m_session;
-    startWorker([this, session, st, options, row] {
-        const scripts::StatementOutcome outcome = scripts::execScript(*session, st, options);
-        QMetaObject::invokeMethod(
-            this, [this, outcome, row] { execOneFinished(outcome, row); }, Qt::QueuedConnection);
+    startWorker([this, st, options, row](SessionWorker::Call& call) -> std::function<void()> {
+        const scripts::StatementOutcome outcome = scripts::execScript(call.session(), st, options);
+        return [this, outcome, row] { execOneFinished(outcome, row); };
     });
 }
 
 void TfmScript::execOneFinished(const scripts::StatementOutcome& outcome, int row)
 {
-    m_running = false;
     enDisButtons(true);
     unsetCursor();
     if (!outcome.message.isEmpty())
@@ -209,7 +213,7 @@ void TfmScript::execOneFinished(const scripts::StatementOutcome& outcome, int ro
 
 void TfmScript::btStopClick()
 {
-    m_konec = true;
+    m_worker->breakCall();
 }
 
 // ---- Automatic mode --------------------------------------------------------------------------------------
@@ -254,7 +258,7 @@ QString TfmScript::resumeQuestion(const scripts::StoredCounts& counts) const
 
 void TfmScript::startAutomatic()
 {
-    if (!m_pAuto || m_running)
+    if (!m_pAuto || isRunning())
         return;
     // The SCRIPT command is decided by the same engine as in the run without a display; this window runs
     // it on its worker and shows what it did.
@@ -266,29 +270,27 @@ void TfmScript::startAutomatic()
 
     showPage(Page::Statements);
     beginRunLayout();
-    scripts::AutomaticRunHooks hooks;
-    hooks.progress = runProgress();
-    hooks.stop = &m_konec;
-    hooks.askResume = [this](const scripts::StoredCounts& counts) {
-        bool resume = false;
-        QMetaObject::invokeMethod(
-            this, [this, &resume, counts] { resume = messenger().question(this, resumeQuestion(counts)); },
-            Qt::BlockingQueuedConnection);
-        return resume;
-    };
     // The engine works on its own copy of the shared state: the UI thread may read the state meanwhile.
     auto state = std::make_shared<shell::AppState>(m_state);
-    db::Session* session = &m_session;
-    startWorker([this, session, state, request, hooks] {
+    startWorker([this, state, request](SessionWorker::Call& call) -> std::function<void()> {
+        scripts::AutomaticRunHooks hooks;
+        hooks.progress = runProgress(call);
+        hooks.stop = &call.stopFlag();
+        // The question is the operator's: asked on the UI thread while the run waits for the answer.
+        hooks.askResume = [this](const scripts::StoredCounts& counts) {
+            bool resume = false;
+            QMetaObject::invokeMethod(
+                this,
+                [this, &resume, counts] { resume = messenger().question(this, resumeQuestion(counts)); },
+                Qt::BlockingQueuedConnection);
+            return resume;
+        };
         const scripts::AutomaticRunResult result =
-            scripts::runScriptAutomatically(*session, *state, request, hooks);
-        QMetaObject::invokeMethod(
-            this,
-            [this, state, result] {
-                m_state.currLastVer = state->currLastVer;
-                automaticFinished(result);
-            },
-            Qt::QueuedConnection);
+            scripts::runScriptAutomatically(call.session(), *state, request, hooks);
+        return [this, state, result] {
+            m_state.currLastVer = state->currLastVer;
+            automaticFinished(result);
+        };
     });
 }
 
@@ -308,7 +310,6 @@ void TfmScript::automaticFinished(const scripts::AutomaticRunResult& result)
     if (result.hasRun()) {
         runFinished(result.run);
     } else {
-        m_running = false;
         setListLayout(true);
         enDisButtons(true);
         unsetCursor();

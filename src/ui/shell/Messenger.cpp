@@ -1,18 +1,12 @@
 #include "Messenger.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
+#include "ui/dialogs/IDialogs.h"
 
 namespace vexa::ui {
 
 namespace {
 
 Messenger* g_installed = nullptr;
-
-QString caption()
-{
-    return QCoreApplication::applicationName();
-}
 
 } // namespace
 
@@ -27,20 +21,21 @@ void Messenger::install(Messenger* messenger)
     g_installed = messenger;
 }
 
+// The program's own dialog rather than Qt's message box: its buttons speak the program's language even
+// where Qt's own translation is missing.
 void BoxMessenger::error(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, caption(), text);
+    MessageDlg(text, MsgDlgType::Error, MsgDlgBtn::OK, 0, parent);
 }
 
 void BoxMessenger::information(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, caption(), text);
+    MessageDlg(text, MsgDlgType::Information, MsgDlgBtn::OK, 0, parent);
 }
 
 bool BoxMessenger::question(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, caption(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return MessageDlg(text, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, parent) == mrYes;
 }
 
 } // namespace vexa::ui

@@ -23,7 +23,7 @@ public:
     static void install(Messenger* messenger);
 };
 
-// The real one: modal message boxes.
+// The real one: the program's own modal message dialog.
 class BoxMessenger : public Messenger {
 public:
     void error(QWidget* parent, const QString& text) override;

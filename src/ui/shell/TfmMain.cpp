@@ -1,10 +1,10 @@
 #include "TfmMain.h"
 
 #include "GuiBatchHost.h"
-#include "Language.h"
 #include "Messenger.h"
 #include "core/Version.h"
 #include "core/common/IniFile.h"
+#include "core/common/Language.h"
 #include "core/common/LoginData.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/Statement.h"
@@ -12,6 +12,7 @@
 #include "core/shell/MainUtilities.h"
 #include "core/shell/MultiInstallation.h"
 #include "core/worksheet/Macros.h"
+#include "ui/common/SessionWorker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,8 @@ namespace {
 
 // The narrowest the window is designed for; it grows so that every top-level menu shows without a chevron.
 constexpr int kMinimumWidth = 660;
+// How long the end of the program waits for calls still running on the main session.
+constexpr int kSessionEndWaitMs = 10000;
 
 QRect screenGeometry()
 {
@@ -106,6 +109,10 @@ TfmMain::~TfmMain()
         if (w->isWindow())
             delete w;
     }
+    // A call left behind by a window that closed may still be inside the main session: it is broken and
+    // waited for, and should it still not end, the session is left to it rather than destroyed under it.
+    if (!SessionWorker::waitForJobsOn(*m_osOracle, kSessionEndWaitMs))
+        static_cast<void>(m_osOracle.release());
 }
 
 void TfmMain::closeToolWindows()
@@ -140,13 +147,12 @@ void TfmMain::FormCreate(const QStringList& arguments)
         Messenger::current().error(this, m_startup.fileError);
     if (!m_startup.ok) {
         // A broken number stops the start-up where it stands; the window opens in its design state.
-        installLanguage(QStringLiteral("ANG"));
+        common::installLanguage(QStringLiteral("ANG"));
         m_texts = shell::sharedTexts(QStringLiteral("ANG"));
         Messenger::current().error(this, m_startup.message);
         setMainCaption(m_state.mainString);
         return;
     }
-    // CURR_SHRANI "HEU0" reads the stored passwords here, once the password store exists.
     // The demo's upgrade script lies beside its scenario: the script window opens it by name.
     if (db::BackendProvider::isDemo() && m_state.currentScriptDir.isEmpty())
         m_state.currentScriptDir = db::BackendProvider::demoFolder();
@@ -186,7 +192,7 @@ void TfmMain::FormCreate(const QStringList& arguments)
 
 void TfmMain::setLanguageTexts()
 {
-    installLanguage(m_state.currLanguage);
+    common::installLanguage(m_state.currLanguage);
     m_texts = shell::sharedTexts(m_state.currLanguage);
     retranslate();
     m_state.p_verzijaPLSQL = versionText(m_programFile);
@@ -360,11 +366,15 @@ void TfmMain::toggleMainPanel(bool force)
 {
     if (force || !m_picture->isHidden()) {
         m_picture->hide();
+        // A window on screen keeps the minimum height of its old layout until the layout runs again,
+        // which would clamp the resize and leave the window at full height below the collapsed place.
+        layout()->activate();
         resize(width(), m_fullHeight - m_pictureHeight + 1);
         move(m_state.currMinLeft, m_state.currMinTop);
         return;
     }
     m_picture->show();
+    layout()->activate();
     resize(width(), m_fullHeight);
     const int screenHeight = screenGeometry().height();
     if (y() + height() > screenHeight)
@@ -388,7 +398,6 @@ void TfmMain::addWindowAction(QWidget* w)
 
 bool TfmMain::chooseWindow(const QString& prefix, int buttonLeft, const std::function<void()>& creator)
 {
-    QCoreApplication::processEvents();
     m_pmWindows->clear();
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {

@@ -55,7 +55,11 @@ public:
     // The Connect menu entry: the logon without the remembered password.
     void mmConnectClick();
     void mmDisconnectClick();
+    // A window found the main session lost under its call: shows the window disconnected, offers the logon.
+    void mainSessionLost();
     void enableTools(bool connected);
+    // The built entries of the menus, "Menu: Entry" (the about box lists them).
+    QStringList availableTools() const;
     void toggleMainPanel(bool force);
     bool isCollapsed() const;
     // Offers the open windows whose object name begins with `prefix` in a pop-up placed under the pressed

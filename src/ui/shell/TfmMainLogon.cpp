@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace vexa::ui {
@@ -116,6 +117,20 @@ void TfmMain::mmDisconnectClick()
         return;
     m_osOracle->disconnect();
     enableTools(false);
+}
+
+void TfmMain::mainSessionLost()
+{
+    // The window that lost it has told the user; here the window stops claiming a connection and offers
+    // the logon, as an activation while disconnected would.
+    m_osOracle->disconnect();
+    enableTools(false);
+    setMainCaption(m_texts.nizMain + QStringLiteral("    ") + m_state.p_verzijaPLSQL);
+    if (!m_batchRunning && !m_ending)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_osOracle->isConnected())
+                tbConnectClick();
+        });
 }
 
 } // namespace vexa::ui

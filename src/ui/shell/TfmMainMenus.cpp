@@ -5,6 +5,7 @@
 #include "TfmConnect.h"
 #include "TfmMain.h"
 #include "core/shell/MainUtilities.h"
+#include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
 #include "ui/scripts/TfmErrors.h"
@@ -45,7 +46,8 @@ QAction* TfmMain::addEntry(QMenu* menu, const char* objectName, const char* capt
 
 QAction* TfmMain::addTool(const char* objectName, const char* hint, QStyle::StandardPixmap icon, bool built)
 {
-    QAction* a = m_toolBar->addAction(style()->standardIcon(icon), QString::fromUtf8(hint));
+    QAction* a =
+        m_toolBar->addAction(clearlyDisabledIcon(style()->standardIcon(icon)), QString::fromUtf8(hint));
     a->setObjectName(QString::fromLatin1(objectName));
     m_captions.push_back({a, hint, true});
     if (!built)
@@ -154,7 +156,7 @@ void TfmMain::buildMenus()
 
     QAction* about = addEntry(nullptr, "mmAbout", QT_TR_NOOP("About"), true);
     connect(about, &QAction::triggered, this, [this] {
-        TfmAbout box(this);
+        TfmAbout box(availableTools(), this);
         box.exec();
     });
     m_mmExit = addEntry(nullptr, "mmExit", QT_TR_NOOP("E&xit"), true);
@@ -263,6 +265,7 @@ void TfmMain::openWorkSheet()
     };
     h.switchLargeRB = [this] { m_mmActivateLargeRB->trigger(); };
     h.largeRBChecked = [this] { return m_mmActivateLargeRB->isChecked(); };
+    h.mainSessionLost = [this] { mainSessionLost(); };
     auto* sheet = new TfmWorkSheet(*m_osOracle, m_state, m_texts, ++m_state.workSheetStevec,
                                    Messenger::current(), std::move(h));
     sheet->show();
@@ -292,22 +295,37 @@ void TfmMain::buildPicture()
 
 void TfmMain::retranslate()
 {
-    const QString unavailable = tr("Not available yet");
     for (const Caption& c : m_captions) {
         const QString text = tr(c.text);
-        if (c.hint) {
-            // The Connect button keeps its caption; every tool button shows its hint.
-            if (c.action != m_tbConnect)
-                c.action->setText(text);
-            c.action->setToolTip(m_notBuilt.contains(c.action) ? unavailable : text);
-        } else {
+        // The Connect button keeps its caption; every tool button shows its hint.
+        if (!c.hint || c.action != m_tbConnect)
             c.action->setText(text);
-            if (m_notBuilt.contains(c.action))
-                c.action->setToolTip(unavailable);
+        if (m_notBuilt.contains(c.action)) {
+            c.action->setToolTip(notAvailableText(text));
+            c.action->setStatusTip(notAvailableText(text));
+        } else if (c.hint) {
+            c.action->setToolTip(text);
         }
-        if (m_notBuilt.contains(c.action))
-            c.action->setStatusTip(unavailable);
     }
+}
+
+QStringList TfmMain::availableTools() const
+{
+    QStringList tools;
+    for (const Caption& c : m_captions) {
+        if (c.hint || m_notBuilt.contains(c.action) || c.action->menu() || !c.action->isVisible() ||
+            c.action == m_mmExit)
+            continue;
+        QString name = c.action->text().remove(QLatin1Char('&')).trimmed();
+        for (QObject* o : c.action->associatedObjects()) {
+            // Entries of the menu bar itself are listed by their own name.
+            const auto* menu = qobject_cast<QMenu*>(o);
+            if (menu && !menu->title().isEmpty())
+                name = menu->title().remove(QLatin1Char('&')).trimmed() + QStringLiteral(": ") + name;
+        }
+        tools << name;
+    }
+    return tools;
 }
 
 void TfmMain::enableTools(bool connected)

@@ -1,6 +1,7 @@
 #include "TfmWorkSheet.h"
 
 #include "EditableResultModel.h"
+#include "WorkSheetHistoryPage.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
@@ -8,6 +9,8 @@
 #include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 #include "core/worksheet/Macros.h"
+#include "ui/common/SessionWorker.h"
+#include "ui/common/ToolLook.h"
 #include "ui/editor/TSqlEditor.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/IGridUtils.h"
@@ -60,6 +63,7 @@ TfmWorkSheet::TfmWorkSheet(db::Session& mainSession, shell::AppState& state, con
 {
     WorkStevec = number;
     setObjectName(QStringLiteral("WorkSheet_") + QString::number(number));
+    m_worker = new SessionWorker(this);
     setAttribute(Qt::WA_DeleteOnClose);
     if (!m_hooks.clock) {
         auto started = std::make_shared<QElapsedTimer>();
@@ -74,9 +78,8 @@ TfmWorkSheet::TfmWorkSheet(db::Session& mainSession, shell::AppState& state, con
 
 TfmWorkSheet::~TfmWorkSheet()
 {
-    // A worker that outlived the close keeps its own session and statement alive and finds no window to
-    // hand its result to.
-    detachWorker();
+    // A worker that outlived the close keeps its own session and statement alive; its worker object goes with
+    // the window, so it hands its result to nobody.
     closeWindowDatasets();
 }
 
@@ -84,8 +87,12 @@ void TfmWorkSheet::closeWindowDatasets()
 {
     m_model->setQuery(nullptr);
     m_quDynWork.reset();
-    m_histModel->setQuery(nullptr);
-    m_quHistory.reset();
+    m_historyPage->closeList();
+}
+
+bool TfmWorkSheet::isRunning() const
+{
+    return m_worker->isRunning();
 }
 
 ResultModel* TfmWorkSheet::resultModel() const
@@ -158,7 +165,20 @@ void TfmWorkSheet::buildControls()
     m_pcWork->addWidget(m_meError);
     m_pcWork->addWidget(m_meExplain);
     m_pcWork->addWidget(statistics);
-    m_pcWork->addWidget(buildHistoryPage());
+    m_historyPage = new WorkSheetHistoryPage({[this]() -> db::Session& { return *m_currDataBase; },
+                                              [this] { return isRunning(); },
+                                              [this] { return m_meWork->text(); }, &m_messenger},
+                                             m_pcWork);
+    connect(m_historyPage, &WorkSheetHistoryPage::statementChosen, this,
+            [this](const QString& text) { m_meWork->setText(text); });
+    connect(m_historyPage, &WorkSheetHistoryPage::listOpened, this, [this] { showPage(History); });
+    connect(m_historyPage, &WorkSheetHistoryPage::transactionChanged, this, [this](bool opened) {
+        if (opened)
+            setTransactionButtons(true);
+        else
+            refreshTransactionButtons();
+    });
+    m_pcWork->addWidget(m_historyPage);
     m_pcWork->addWidget(emptyPage("tsHelp"));
     m_pcWork->addWidget(emptyPage("tsBuilderSelect"));
     m_pcWork->addWidget(emptyPage("tsBuilderProc"));
@@ -325,6 +345,7 @@ void TfmWorkSheet::buildMenus()
 
     m_mmUtilities = bar->addMenu(QString());
     m_mmUtilities->setObjectName(QStringLiteral("mmUtilities"));
+    m_mmUtilities->setToolTipsVisible(true);
     m_mmPrepareSelect = addAction(m_mmUtilities, "mmPrepareSelect");
     m_mmFuncParams = addAction(m_mmUtilities, "mmFuncParams");
     m_mmConvert = addAction(m_mmUtilities, "mmConvert");
@@ -383,6 +404,9 @@ void TfmWorkSheet::setLanguageTexts()
     m_mmLive->setText(tr("Make Query Live", "menu"));
     m_mmHistory->setText(tr("History"));
     m_mmHelp->setText(tr("Help"));
+    // Their pages are still to come.
+    for (QAction* a : {m_mmPrepareSelect, m_mmFuncParams, m_mmHelp})
+        markNotAvailable(a);
     m_mmExit->setText(m_texts.nizExit);
 
     m_btCommit->setText(m_texts.nizCommit);
@@ -398,17 +422,25 @@ void TfmWorkSheet::setLanguageTexts()
     m_btSaveHistory->setToolTip(tr("Save command to history"));
     m_lbTime->setText(tr("Time:"));
     m_lbStatistics->setText(tr("STATISTICS:"));
-    m_lbHistOwner->setText(tr("History owner:"));
-    m_btRefreshHistory->setText(tr("Refresh History"));
-    m_btUpdateHistory->setText(tr("Update Current History Sentence"));
-    m_btDeleteHistory->setText(tr("Delete Last History Sentence"));
+    m_historyPage->setTexts();
     m_nvInsert->setToolTip(tr("Insert record"));
     m_nvDelete->setToolTip(tr("Delete record"));
     m_nvEdit->setToolTip(tr("Edit record"));
     m_nvRefresh->setToolTip(tr("Refresh record"));
     for (int i = 0; i < 5; ++i)
         m_statNames[i]->setText(tr(kStatisticNames[i]));
-    sCaption = tr("WorkSheet");
+    // Worksheets open side by side must be told apart in the window lists; the first one keeps its name.
+    sCaption = WorkStevec > 1 ? tr("WorkSheet %1").arg(WorkStevec) : tr("WorkSheet");
+    keepExecuteBarReadable();
+}
+
+void TfmWorkSheet::keepExecuteBarReadable()
+{
+    // The run and transaction buttons would otherwise be squeezed to an ellipsis in a narrow window; the
+    // window's minimum width follows from theirs through the layouts.
+    for (QWidget* w : {static_cast<QWidget*>(m_spExe), static_cast<QWidget*>(m_btCommit),
+                       static_cast<QWidget*>(m_btRollback)})
+        w->setMinimumWidth(w->sizeHint().width());
 }
 
 void TfmWorkSheet::createWindow()
@@ -426,7 +458,7 @@ void TfmWorkSheet::createWindow()
     setLanguageTexts();
     fillMacroPopup();
     m_meWork->clear();
-    m_edHistOwner->setText(m_state.connUser);
+    m_historyPage->setOwner(m_state.connUser);
 
     sUserCaption = sCaption + QStringLiteral("  (") + m_state.connUser + QLatin1Char('@') +
                    m_state.connServer + QLatin1Char(')');

@@ -25,7 +25,6 @@ class QPlainTextEdit;
 class QStandardItemModel;
 class QTableView;
 class QStackedWidget;
-class QThread;
 class QTimer;
 class QToolButton;
 class QPushButton;
@@ -48,7 +47,8 @@ class ResultModel;
 class TfmGetPict;
 class TSqlEditor;
 class TThemedDBGrid;
-struct WorkSheetJob;
+class WorkSheetHistoryPage;
+class SessionWorker;
 
 // The free SQL window: one statement (a query, DML, DDL, a PL/SQL block or a describe) typed into the editor
 // runs on a worker thread while the window stays responsive; the result goes to the grid or the output text,
@@ -76,6 +76,8 @@ public:
         std::function<qint64()> clock;
         // Shows the large-value viewer; null: modally. The viewer frees itself when it closes.
         std::function<void(TfmGetPict& viewer)> showViewer;
+        // The main session was lost under a statement of this window (already told to the user).
+        std::function<void()> mainSessionLost;
         // The file the viewer loads (empty: cancelled); null: a file dialog.
         std::function<QString(QWidget* parent, const QString& filter)> viewerFileName;
     };
@@ -101,7 +103,9 @@ public:
 
     db::Session& currDataBase() const { return *m_currDataBase; }
     db::Session* tmpDataBase() const { return m_tmpDataBase.get(); }
-    bool isRunning() const { return m_job != nullptr; }
+    bool isRunning() const;
+    // What one run owns (TfmWorkSheetRun.cpp).
+    struct RunJob;
 
     // Controls, for the program's other parts and for tests.
     TSqlEditor* meWork() const { return m_meWork; }
@@ -146,11 +150,9 @@ public:
     void loadHistory();
     void mmHistoryClick();
     void btSaveHistoryClick();
-    void btUpdateHistoryClick();
-    void btDeleteHistoryClick();
-    TThemedDBGrid* dbgHistory() const { return m_dbgHistory; }
-    ResultModel* historyModel() const { return m_histModel; }
-    QLineEdit* edHistOwner() const { return m_edHistOwner; }
+    TThemedDBGrid* dbgHistory() const;
+    ResultModel* historyModel() const;
+    QLineEdit* edHistOwner() const;
 
     // Explain plan of the editor text.
     void btExplainClick();
@@ -171,8 +173,8 @@ public:
     bool editableResult() const;
 
     // Query by example (Setup menu): criteria typed under the result's columns run the same query again
-    // restricted to the rows that match. Enter-QBE shows the criteria row in place of the grid (again: back to
-    // the grid); Execute-QBE runs the query with the criteria, from the row or from the grid.
+    // restricted to the rows that match. Enter-QBE shows the criteria row in place of the grid (again: back
+    // to the grid); Execute-QBE runs the query with the criteria, from the row or from the grid.
     void mmQbeToggled(bool on);
     void nvEnterQbeClick();
     void nvExecuteQbeClick();
@@ -205,11 +207,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend struct WorkSheetJob;
-
     void buildControls();
     void buildMenus();
     void setLanguageTexts();
+    void keepExecuteBarReadable();
     void createWindow();
     void installKeyFilters(QWidget* root);
     QAction* addAction(QMenu* menu, const char* objectName, bool checkable = false);
@@ -227,7 +228,7 @@ private:
     // Starts m_class on the session (after the editor text, or a query by example, made it).
     void startRun();
     void startWorker(bool gridWay);
-    void deloKoncano(const std::shared_ptr<WorkSheetJob>& job);
+    void deloKoncano(RunJob& job, db::Session& session);
     void completeQuery(const worksheet::RunOutcome& outcome);
     void completeNonQuery(const worksheet::RunOutcome& outcome);
     void showError(const worksheet::RunOutcome& outcome);
@@ -244,16 +245,11 @@ private:
     // Sends the break again while this window's call holds the session (a break that came before the call
     // reached the server would be lost).
     void repeatBreak();
-    // The window is going: a worker still running hands its result to nobody.
-    void detachWorker();
 
     // Results and history (TfmWorkSheetResults.cpp, TfmWorkSheetHistory.cpp).
     QWidget* buildGridPage();
-    QWidget* buildHistoryPage();
     void storeHistory();
     void enableHistoryBrowse(bool on);
-    void historyRowChanged(const QModelIndex& current);
-    int currentHistorySlot() const;
     void closeWindowDatasets();
     void updateMemo();
     void makeResultEditable();
@@ -285,8 +281,8 @@ private:
     std::shared_ptr<db::Session> m_tmpDataBase;
 
     // The statement now running and what it was made from.
-    std::shared_ptr<WorkSheetJob> m_job;
-    QPointer<QThread> m_worker;
+    // Runs the statement off the UI thread; a child of the window, so that a result finds no window gone.
+    SessionWorker* m_worker = nullptr;
     worksheet::PreparedStatement m_prepared;
     worksheet::Classification m_class;
     QStringList m_runLines; // the editor lines of the running statement
@@ -382,14 +378,7 @@ private:
 
     // History and explain pages.
     worksheet::HistoryRing m_history;
-    std::unique_ptr<db::Query> m_quHistory;
-    TThemedDBGrid* m_dbgHistory = nullptr;
-    ResultModel* m_histModel = nullptr;
-    QLineEdit* m_edHistOwner = nullptr;
-    QPushButton* m_btRefreshHistory = nullptr;
-    QPushButton* m_btUpdateHistory = nullptr;
-    QPushButton* m_btDeleteHistory = nullptr;
-    QLabel* m_lbHistOwner = nullptr;
+    WorkSheetHistoryPage* m_historyPage = nullptr;
     TSqlEditor* m_meExplain = nullptr;
 
     // The texts of the window's messages and hints.

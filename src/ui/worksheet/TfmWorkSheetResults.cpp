@@ -93,6 +93,9 @@ QWidget* TfmWorkSheet::buildGridPage()
     m_dbMemo = new QPlainTextEdit(page);
     m_dbMemo->setObjectName(QStringLiteral("dbMemo"));
     m_dbMemo->setReadOnly(true);
+    // The memo is where a long or multi-line value is read whole: it wraps, even inside long words.
+    m_dbMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_dbMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_dbMemo->setMaximumHeight(120);
     m_dbMemo->hide();
     layout->addWidget(m_dbMemo);

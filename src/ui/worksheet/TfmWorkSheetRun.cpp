@@ -1,10 +1,11 @@
-// Running a statement: the worker threads, their hand-over to the window, and what the window shows after.
+// Running a statement: the job on the worker, its hand-over to the window, and what the window shows after.
 
 #include "EditableResultModel.h"
 #include "TfmWorkSheet.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
+#include "ui/common/SessionWorker.h"
 #include "ui/editor/TSqlEditor.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/IGridUtils.h"
@@ -14,29 +15,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QMutex>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <atomic>
 #include <optional>
 
 namespace vexa::ui {
 
-// What one worker and its window share. The window lets go of it when it closes; the worker keeps the
-// session and statement it uses alive until its call is over.
-struct WorkSheetJob {
-    QMutex mutex;
-    TfmWorkSheet* window = nullptr; // guarded by mutex; null once the window has gone
-    std::shared_ptr<db::Session> session;
+// What one run owns: the statement and what it learns. The worker keeps it alive until the call is over,
+// whatever happens to the window.
+struct TfmWorkSheet::RunJob {
     std::unique_ptr<db::Query> query;         // the grid way
     std::unique_ptr<db::Statement> statement; // the output way
-    // True while the worker holds the session for its call: only then may a break reach the session, so
-    // that it never breaks another window's call on a shared session.
-    std::atomic<bool> holdsSession{false};
-    // A break asked for before the call got the session: the statement is not started at all.
-    std::atomic<bool> cancelRequested{false};
 
     // What runs before the statement, under the same hold of the session, so that the window never waits
     // for a session that another window's call is using.
@@ -49,15 +39,6 @@ struct WorkSheetJob {
     QString timeError; // the server time could not be read: the statement was not run
 
     worksheet::RunOutcome outcome;
-
-    // On the worker thread, after the call: queues the completion step on the window's thread.
-    static void handOver(const std::shared_ptr<WorkSheetJob>& job)
-    {
-        QMutexLocker lock(&job->mutex);
-        if (TfmWorkSheet* w = job->window)
-            QMetaObject::invokeMethod(
-                w, [w, job] { w->deloKoncano(job); }, Qt::QueuedConnection);
-    }
 };
 
 namespace {
@@ -67,84 +48,45 @@ db::OraError cancelled()
     return db::OraError(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
 }
 
-// One call on the session, then the hand-over; the thread object deletes itself when it has finished.
-class TWorkSheetThread : public QThread {
-public:
-    explicit TWorkSheetThread(std::shared_ptr<WorkSheetJob> job) : m_job(std::move(job))
-    {
-        connect(this, &QThread::finished, this, &QObject::deleteLater);
-    }
-
-protected:
-    virtual worksheet::RunOutcome work(WorkSheetJob& job) = 0;
-
-    void run() override
-    {
-        WorkSheetJob& job = *m_job;
+void prelude(TfmWorkSheet::RunJob& job, db::Session& session)
+{
+    if (job.enableOutput) {
         try {
-            // Holding the session across the whole call marks it as ours for the break (the session's
-            // lock is recursive, so the statement's own calls pass).
-            job.session->call([this, &job](db::Backend&) {
-                job.holdsSession = true;
-                if (job.cancelRequested) {
-                    job.outcome = worksheet::failedOutcome(cancelled());
-                    return;
-                }
-                prelude(job);
-                if (job.timeError.isEmpty())
-                    job.outcome = work(job);
-            });
+            session.enableOutput(100000);
+        } catch (const db::OraError&) {
+            // Without output capture the statement still runs; its output is just not shown.
+        }
+    }
+    if (job.readCounters)
+        job.before = worksheet::readSessionIo(session, job.sid);
+    if (job.readServerTime) {
+        try {
+            job.dtOra = worksheet::readServerTime(session);
         } catch (const db::OraError& e) {
-            job.outcome = worksheet::failedOutcome(e);
+            job.timeError = e.message();
         }
-        job.holdsSession = false;
-        WorkSheetJob::handOver(m_job);
-        m_job.reset();
     }
+}
 
-private:
-    static void prelude(WorkSheetJob& job)
-    {
-        db::Session& session = *job.session;
-        if (job.enableOutput) {
-            try {
-                session.enableOutput(100000);
-            } catch (const db::OraError&) {
-                // Without output capture the statement still runs; its output is just not shown.
+// On the worker: the prelude and the statement under one hold of the session.
+void runJob(TfmWorkSheet::RunJob& job, SessionWorker::Call& call)
+{
+    try {
+        call.hold([&job, &call] {
+            if (call.cancelled()) {
+                job.outcome = worksheet::failedOutcome(cancelled());
+                return;
             }
-        }
-        if (job.readCounters)
-            job.before = worksheet::readSessionIo(session, job.sid);
-        if (job.readServerTime) {
-            try {
-                job.dtOra = worksheet::readServerTime(session);
-            } catch (const db::OraError& e) {
-                job.timeError = e.message();
-            }
-        }
+            prelude(job, call.session());
+            if (!job.timeError.isEmpty())
+                return;
+            job.outcome =
+                job.query ? worksheet::openQuery(*job.query) : worksheet::executeStatement(*job.statement);
+        });
+    } catch (const db::OraError& e) {
+        job.outcome = worksheet::failedOutcome(e);
     }
-
-    std::shared_ptr<WorkSheetJob> m_job;
-};
-
-class TSelectThread final : public TWorkSheetThread {
-public:
-    using TWorkSheetThread::TWorkSheetThread;
-
-protected:
-    worksheet::RunOutcome work(WorkSheetJob& job) override { return worksheet::openQuery(*job.query); }
-};
-
-class TSQLThread final : public TWorkSheetThread {
-public:
-    using TWorkSheetThread::TWorkSheetThread;
-
-protected:
-    worksheet::RunOutcome work(WorkSheetJob& job) override
-    {
-        return worksheet::executeStatement(*job.statement);
-    }
-};
+}
 
 } // namespace
 
@@ -245,12 +187,13 @@ bool TfmWorkSheet::settlePendingEdits()
 
 void TfmWorkSheet::startWorker(bool gridWay)
 {
-    auto job = std::make_shared<WorkSheetJob>();
-    job->window = this;
-    if (m_currDataBase == m_tmpDataBase.get())
-        job->session = m_tmpDataBase;
-    else
-        job->session = std::shared_ptr<db::Session>(std::shared_ptr<db::Session>(), m_currDataBase);
+    // The window's own session goes with the job; the main session belongs to the main window, which waits
+    // for the jobs on it before it ends it.
+    const std::shared_ptr<db::Session> session =
+        m_currDataBase == m_tmpDataBase.get()
+            ? m_tmpDataBase
+            : std::shared_ptr<db::Session>(std::shared_ptr<db::Session>(), m_currDataBase);
+    auto job = std::make_shared<RunJob>();
     if (gridWay) {
         job->query = std::make_unique<db::Query>(*m_currDataBase);
         job->query->setSql(m_qbeRun ? m_qbeRun->sql : m_class.sql);
@@ -266,22 +209,14 @@ void TfmWorkSheet::startWorker(bool gridWay)
     job->readCounters = m_mmStatistics->isEnabled();
     job->sid = ORACLESid;
     job->readServerTime = !gridWay;
-    m_job = job;
     m_currdt.start();
     showElapsed(false);
     m_tiTimer->start();
-    QThread* thread =
-        gridWay ? static_cast<QThread*>(new TSelectThread(job)) : static_cast<QThread*>(new TSQLThread(job));
-    m_worker = thread;
-    thread->start();
-}
-
-void TfmWorkSheet::detachWorker()
-{
-    if (!m_job)
-        return;
-    QMutexLocker lock(&m_job->mutex);
-    m_job->window = nullptr;
+    m_worker->start(session, [this, job, session](SessionWorker::Call& call) -> std::function<void()> {
+        runJob(*job, call);
+        // Runs on the window's thread, and only while the window is there.
+        return [this, job, session] { deloKoncano(*job, *session); };
+    });
 }
 
 void TfmWorkSheet::breakStatement()
@@ -293,7 +228,6 @@ void TfmWorkSheet::breakStatement()
     m_tiTimer->stop();
     showElapsed(true);
     m_breakRequested = true;
-    m_job->cancelRequested = true;
     repeatBreak();
     m_tiBreak->start();
     m_spExe->setChecked(false);
@@ -303,12 +237,12 @@ void TfmWorkSheet::breakStatement()
 
 void TfmWorkSheet::repeatBreak()
 {
-    if (!m_job) {
+    // Sent again on a timer: a break that came before the call reached the server would be lost.
+    if (!isRunning()) {
         m_tiBreak->stop();
         return;
     }
-    if (m_job->holdsSession)
-        m_job->session->breakExecution();
+    m_worker->breakCall();
 }
 
 bool TfmWorkSheet::stopRunning(int waitMs)
@@ -317,49 +251,40 @@ bool TfmWorkSheet::stopRunning(int waitMs)
         return true;
     breakStatement();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QElapsedTimer waited;
-    waited.start();
-    while (m_worker && !m_worker->isFinished() && waited.elapsed() < waitMs) {
-        repeatBreak();
-        m_worker->wait(50);
-    }
+    const bool ended = m_worker->finish(waitMs);
     QApplication::restoreOverrideCursor();
-    const bool ended = !m_worker || m_worker->isFinished();
-    if (ended && m_job) {
-        // The hand-over is still queued; complete here, and the queued step then finds nothing to do.
-        const std::shared_ptr<WorkSheetJob> job = m_job;
-        deloKoncano(job);
-    }
     return ended;
 }
 
-void TfmWorkSheet::deloKoncano(const std::shared_ptr<WorkSheetJob>& job)
+void TfmWorkSheet::deloKoncano(RunJob& job, db::Session& session)
 {
-    if (job != m_job)
-        return;
-    m_job.reset();
     m_tiBreak->stop();
-    const worksheet::RunOutcome outcome = job->outcome;
-    if (job->readCounters) {
-        m_before = job->before;
-        if (!m_before)
+    const worksheet::RunOutcome outcome = job.outcome;
+    // A session lost on the way is told once, by the call that found it; the counters that could not be
+    // read then are no fault of the statistics.
+    const bool lost = !session.isConnected();
+    if (job.readCounters) {
+        m_before = job.before;
+        if (!m_before && !lost)
             m_before = statisticsFailed();
     }
-    if (!job->timeError.isEmpty()) {
+    if (!job.timeError.isEmpty()) {
         m_tiTimer->stop();
         unsetCursor();
-        m_messenger.error(this, job->timeError);
+        m_messenger.error(this, job.timeError);
         releaseExecute();
         Q_EMIT statementCompleted(true);
-        return;
-    }
-    m_dtOra = job->dtOra;
-    if (job->query) {
-        m_quDynWork = std::move(job->query);
-        completeQuery(outcome);
     } else {
-        completeNonQuery(outcome);
+        m_dtOra = job.dtOra;
+        if (job.query) {
+            m_quDynWork = std::move(job.query);
+            completeQuery(outcome);
+        } else {
+            completeNonQuery(outcome);
+        }
     }
+    if (lost && m_currDataBase == &m_mainSession && m_hooks.mainSessionLost)
+        m_hooks.mainSessionLost();
 }
 
 void TfmWorkSheet::completeQuery(const worksheet::RunOutcome& outcome)

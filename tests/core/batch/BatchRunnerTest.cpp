@@ -1,7 +1,7 @@
 #include "core/batch/BatchRunner.h"
 
 #include "ReplayFixture.h"
-#include "TsTranslator.h"
+#include "TextsApp.h"
 #include "core/shell/AppState.h"
 
 #include <QCoreApplication>

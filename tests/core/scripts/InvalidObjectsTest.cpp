@@ -1,7 +1,7 @@
 #include "core/scripts/InvalidObjects.h"
 
 #include "ReplayFixture.h"
-#include "TsTranslator.h"
+#include "TextsApp.h"
 #include "core/db/Statement.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "core/scripts/ScriptLoader.h"
 
 #include "ReplayFixture.h"
-#include "TsTranslator.h"
+#include "TextsApp.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "ExsTable.h"
 #include "ReplayFixture.h"
-#include "TsTranslator.h"
+#include "TextsApp.h"
 
 #include <QCoreApplication>
 #include <QDir>

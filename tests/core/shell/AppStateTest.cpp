@@ -1,6 +1,7 @@
 #include "core/shell/AppState.h"
 
 #include "core/common/IniFile.h"
+#include "core/common/Kript.h"
 #include "core/shell/Texts.h"
 
 #include <QDir>
@@ -120,6 +121,25 @@ TEST(Settings, CollapsedPositionIsCorrected)
         correctCollapsedPosition(s, kScreen);
         EXPECT_EQ(s.currMinTop, c.expectedTop) << c.top;
         EXPECT_EQ(s.currMinLeft, c.expectedLeft) << c.left;
+    }
+}
+
+TEST(Settings, StoredPasswordsAreReadOnlyWhenTheStoreIsOn)
+{
+    const struct {
+        const char* shrani;
+        const char* password;
+        const char* passwordUtil;
+    } cases[] = {{"HEU0", "TIGER", "UTILPW"}, {"N", "", ""}, {"heu0", "", ""}};
+    for (const auto& c : cases) {
+        SettingsFixture f;
+        f.write(QByteArray("[PL/SQL]\r\nCURR_USER=kalm\r\nCURR_SERVER=PROD\r\n[MONITOR]\r\nCURR_SHRANI=") +
+                c.shrani + "\r\n");
+        ASSERT_TRUE(vexa::common::TKript::shraniGeslo(f.path, "PROD", "KALM", "tiger", ""));
+        ASSERT_TRUE(vexa::common::TKript::shraniGeslo(f.path, "PROD", "VEXA_UTIL", "utilpw", ""));
+        ASSERT_TRUE(f.load().ok);
+        EXPECT_EQ(f.state.connPassword, c.password) << c.shrani;
+        EXPECT_EQ(f.state.connPasswordUtil, c.passwordUtil) << c.shrani;
     }
 }
 

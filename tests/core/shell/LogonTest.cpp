@@ -72,6 +72,17 @@ TEST(Logon, EmptyPasswordOrDatabaseIsRefusedBeforeConnecting)
     }
 }
 
+TEST(Logon, MissingClientHasItsOwnHeadlineNotAccessDenied)
+{
+    LogonFixture f;
+    const QString why = "The Oracle client library libclntsh.so was not found (looked in ORACLE_HOME/lib)";
+    f.sc->expectConnect({"", "", db::OraError(db::errors::NoClientSupport, why)});
+    const LogonOutcome out = f.logon("scott");
+    EXPECT_EQ(out.status, LogonOutcome::Status::ConnectFailed);
+    EXPECT_EQ(out.message, "ORACLE CLIENT NOT AVAILABLE \r\n\r\n" + why);
+    EXPECT_FALSE(out.message.contains("ACCESS DENIED"));
+}
+
 TEST(Logon, AliasFileGivesTheConnectStringAndAnUnknownAliasIsUsedAsItIs)
 {
     LogonFixture f;

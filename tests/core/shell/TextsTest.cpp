@@ -1,8 +1,8 @@
 #include "core/shell/Texts.h"
 
-#include <QCoreApplication>
-#include "TsTranslator.h"
+#include "TextsApp.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <map>
 

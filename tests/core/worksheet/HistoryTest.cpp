@@ -3,7 +3,7 @@
 #include "MemTable.h"
 #include "QtPrinters.h"
 #include "ReplayFixture.h"
-#include "TsTranslator.h"
+#include "TextsApp.h"
 #include "core/db/Statement.h"
 #include "core/worksheet/Explain.h"
 

@@ -1,7 +1,7 @@
 #include "core/worksheet/LiveQuery.h"
 
 #include "QtPrinters.h"
-#include "TsTranslator.h"
+#include "TextsApp.h"
 #include "core/worksheet/ResultText.h"
 
 #include <QCoreApplication>

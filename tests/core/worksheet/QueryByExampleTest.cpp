@@ -2,7 +2,7 @@
 
 #include "QtPrinters.h"
 #include "ReplayFixture.h"
-#include "TsTranslator.h"
+#include "TextsApp.h"
 #include "core/db/Statement.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
 QList<db::ColumnInfo> columns()
 {
-    return {{"ROWID", db::ColumnType::RowId},   {"IME", db::ColumnType::Text},
+    return {{"ROWID", db::ColumnType::RowId},    {"IME", db::ColumnType::Text},
             {"STAROST", db::ColumnType::Number}, {"ROJEN", db::ColumnType::Date},
             {"KODA", db::ColumnType::Text},      {"SLIKA", db::ColumnType::LongBinary},
             {"OPIS", db::ColumnType::Long}};
@@ -100,8 +100,7 @@ TEST(QueryByExample, EachFormBecomesAConditionWithBinds)
         {3, "between 1.1.2026 and 31.12.2026", "trunc(qbe.\"ROJEN\") between :VEXA_QBE_1 and :VEXA_QBE_2",
          "trunc(ROJEN) between 01.01.2026 and 31.12.2026",
          "VEXA_QBE_1=d:2026-01-01 00:00:00 VEXA_QBE_2=d:2026-12-31 00:00:00"},
-        {3, "between 01.01.2026 and 31.12.2026 12:00:00",
-         "qbe.\"ROJEN\" between :VEXA_QBE_1 and :VEXA_QBE_2",
+        {3, "between 01.01.2026 and 31.12.2026 12:00:00", "qbe.\"ROJEN\" between :VEXA_QBE_1 and :VEXA_QBE_2",
          "ROJEN between 01.01.2026 and 31.12.2026 12:00:00",
          "VEXA_QBE_1=d:2026-01-01 00:00:00 VEXA_QBE_2=d:2026-12-31 12:00:00"},
         {0, "AAAR1", "qbe.\"ROWID\" = :VEXA_QBE_1", "ROWID = 'AAAR1'", "VEXA_QBE_1=t:AAAR1"},
@@ -144,7 +143,8 @@ TEST(QueryByExample, CommentOnTheLastLineCannotSwallowTheConditions)
     const QString base = "select a from t -- the whole table\n\n";
     const QbeQuery q = buildQueryByExample(base, {{"A", db::ColumnType::Text}}, {"x"}, kDateFormat);
     ASSERT_TRUE(q.ok);
-    EXPECT_EQ(q.sql, "select * from (\nselect a from t -- the whole table\n) qbe\nwhere qbe.\"A\" = :VEXA_QBE_1");
+    EXPECT_EQ(q.sql,
+              "select * from (\nselect a from t -- the whole table\n) qbe\nwhere qbe.\"A\" = :VEXA_QBE_1");
 }
 
 TEST(QueryByExample, RefusalsNameTheColumnAndRunNothing)
@@ -157,17 +157,20 @@ TEST(QueryByExample, RefusalsNameTheColumnAndRunNothing)
         {2, "abc", "Column STAROST, criterion abc: 'abc' is not a number."},
         {2, "between 1 and x", "Column STAROST, criterion between 1 and x: 'x' is not a number."},
         {2, "between 5", "Column STAROST, criterion between 5: BETWEEN needs two values joined by AND."},
-        {3, "yesterday", "Column ROJEN, criterion yesterday: 'yesterday' is not a date in the form "
-                         "dd.MM.yyyy HH:mm:ss."},
-        {3, "like 2026%", "Column ROJEN, criterion like 2026%: LIKE compares texts; write the date with = or "
-                          "BETWEEN."},
+        {3, "yesterday",
+         "Column ROJEN, criterion yesterday: 'yesterday' is not a date in the form "
+         "dd.MM.yyyy HH:mm:ss."},
+        {3, "like 2026%",
+         "Column ROJEN, criterion like 2026%: LIKE compares texts; write the date with = or "
+         "BETWEEN."},
         {1, "'abc", "Column IME, criterion 'abc: a quote is not closed."},
         {1, "'a' b", "Column IME, criterion 'a' b: text follows the closing quote."},
         {1, "in (a, , b)", "Column IME, criterion in (a, , b): the list has an empty item."},
         {1, "in a, b", "Column IME, criterion in a, b: the list must stand in parentheses."},
         {1, "in ('a' 'b')", "Column IME, criterion in ('a' 'b'): list items must be separated by commas."},
-        {1, "''", "Column IME, criterion '': '' is an empty text, which the server keeps as NULL; write NULL "
-                  "to find empty values."},
+        {1, "''",
+         "Column IME, criterion '': '' is an empty text, which the server keeps as NULL; write NULL "
+         "to find empty values."},
         {1, ">", "Column IME, criterion >: a value is missing."},
         {1, "not 5", "Column IME, criterion not 5: NOT must be followed by NULL, LIKE, IN or BETWEEN."},
         {1, "is empty", "Column IME, criterion is empty: IS must be followed by NULL or NOT NULL."},
@@ -204,7 +207,8 @@ TEST(QueryByExample, QueriesThatCannotStandInsideAnotherAreRefused)
     const QList<db::ColumnInfo> twoIds{{"ID", db::ColumnType::Number}, {"ID", db::ColumnType::Number}};
     QbeQuery q = buildQueryByExample("select a.id, b.id from a, b", twoIds, {"1", ""}, kDateFormat);
     EXPECT_FALSE(q.ok);
-    EXPECT_EQ(q.error, "The result has more than one column named ID; give them aliases to search it by example.");
+    EXPECT_EQ(q.error,
+              "The result has more than one column named ID; give them aliases to search it by example.");
 
     const QList<db::ColumnInfo> one{{"A", db::ColumnType::Text}};
     q = buildQueryByExample("select a from t for update", one, {"x"}, kDateFormat);
@@ -216,8 +220,9 @@ TEST(QueryByExample, QueriesThatCannotStandInsideAnotherAreRefused)
     const QList<db::ColumnInfo> quoted{{"A\"B", db::ColumnType::Text}};
     q = buildQueryByExample("select 1 from t", quoted, {"x"}, kDateFormat);
     EXPECT_FALSE(q.ok);
-    EXPECT_EQ(q.error, "Column A\"B, criterion x: the column has no name that a condition could use; give it an "
-                       "alias.");
+    EXPECT_EQ(q.error,
+              "Column A\"B, criterion x: the column has no name that a condition could use; give it an "
+              "alias.");
 }
 
 TEST(QueryByExample, NumbersAreReadExactly)

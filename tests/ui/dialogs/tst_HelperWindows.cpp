@@ -2,10 +2,10 @@
 
 #include "ShellTestSupport.h"
 #include "core/Version.h"
+#include "core/common/Language.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
 #include "ui/dialogs/TfmCompare.h"
-#include "ui/shell/Language.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -15,6 +15,7 @@
 
 using shelltest::CapturingMessenger;
 using namespace vexa::ui;
+using vexa::common::installLanguage;
 
 namespace {
 
@@ -149,7 +150,9 @@ private Q_SLOTS:
         QFETCH(QString, missing);
         installLanguage(language);
         TfmAbout about;
-        QCOMPARE(about.pages()->tabText(2), QStringLiteral("Start Parameters"));
+        QCOMPARE(about.pages()->tabText(2), language == QLatin1String("SLO")
+                                                ? QStringLiteral("Zagonski parametri")
+                                                : QStringLiteral("Start Parameters"));
         QMap<QString, QStringList> groups;
         const QTreeWidget* tree = about.tree(2);
         for (int n = 0; n < tree->topLevelItemCount(); ++n) {

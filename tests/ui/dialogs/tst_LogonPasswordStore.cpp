@@ -2,8 +2,8 @@
 
 #include "ShellTestSupport.h"
 #include "core/common/Kript.h"
+#include "core/common/Language.h"
 #include "core/common/LoginData.h"
-#include "ui/shell/Language.h"
 
 #include <QCheckBox>
 #include <QSettings>
@@ -23,7 +23,7 @@ private Q_SLOTS:
     {
         // The saved login data live in the user's settings: keep the test's own away from the real ones.
         QStandardPaths::setTestModeEnabled(true);
-        vexa::ui::installLanguage(QStringLiteral("ANG"));
+        vexa::common::installLanguage(QStringLiteral("ANG"));
     }
 
     void saveBoxWritesTheStore_data()

@@ -1,8 +1,8 @@
 // The message dialog and the confirmation dialog: buttons, captions in both languages, what they answer.
 
+#include "core/common/Language.h"
 #include "ui/dialogs/IDialogs.h"
 #include "ui/dialogs/TdlgConfirm.h"
-#include "ui/shell/Language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <QtTest>
 
 using namespace vexa::ui;
+using vexa::common::installLanguage;
 
 Q_DECLARE_METATYPE(vexa::ui::MsgDlgButtons)
 

@@ -87,8 +87,7 @@ Shades shadesIn(const QImage& image, const QRect& rect)
 void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
                Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, QPointF(pos), widget->mapToGlobal(QPointF(pos)), button, buttons,
-                      Qt::NoModifier);
+    QMouseEvent event(type, QPointF(pos), widget->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -158,9 +157,8 @@ private Q_SLOTS:
 
         for (int row = 0; row < 4; ++row) {
             const Shades n = shadesIn(image, cell(row, 0));
-            QVERIFY2(
-                n.grey > 10 && n.dark == 0,
-                qPrintable(QStringLiteral("row %1: %2 grey, %3 dark").arg(row).arg(n.grey).arg(n.dark)));
+            QVERIFY2(n.grey > 10 && n.dark == 0,
+                     qPrintable(QStringLiteral("row %1: %2 grey, %3 dark").arg(row).arg(n.grey).arg(n.dark)));
             QVERIFY(n.left - cell(row, 0).left() <= 4); // left-aligned text column
         }
         const Shades amount = shadesIn(image, cell(1, 3));
@@ -169,6 +167,33 @@ private Q_SLOTS:
         QVERIFY(cell(1, 3).right() - amount.right <= 5);
         QVERIFY(shadesIn(image, cell(0, 1)).dark > 10); // real values stay black
         QVERIFY(shadesIn(image, cell(0, 3)).dark > 10);
+    }
+
+    // A cell shows one line: the first, with a mark when more follow, whatever ends the lines.
+    void cellShowsTheFirstLineAndMarksTheRest_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        const QString more = vexa::ui::kMoreLinesMark.toString();
+        QTest::newRow("one line") << "select 1"
+                                  << "select 1";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("LF") << "first\nsecond"
+                            << "first" + more;
+        QTest::newRow("CR LF") << "first\r\nsecond\r\nthird"
+                               << "first" + more;
+        QTest::newRow("CR alone") << "first\rsecond"
+                                  << "first" + more;
+        QTest::newRow("empty first line") << "\nsecond" << more;
+        QTest::newRow("line break at the end") << "only\n"
+                                               << "only" + more;
+    }
+    void cellShowsTheFirstLineAndMarksTheRest()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(vexa::ui::gridCellLine(value), shown);
     }
 
     void nullPainterPlacesText_data()

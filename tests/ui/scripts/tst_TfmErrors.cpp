@@ -1,11 +1,11 @@
 #include "RecordingMessenger.h"
+#include "core/common/Language.h"
 #include "core/db/Session.h"
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/scripts/TfmErrors.h"
-#include "ui/shell/Language.h"
 #include "ui/shell/Messenger.h"
 
 #include <QAction>
@@ -20,9 +20,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -253,7 +255,11 @@ void TestTfmErrors::recompileAllOverTwoObjects()
 
     QElapsedTimer timer;
     timer.start();
+    QSignalSpy done(w.get(), &TfmErrors::compileAllFinished);
     w->tbCompileAll()->trigger();
+    // The pass runs off the UI thread: the tools wait for it, and for the pause after it.
+    QVERIFY(!w->toolBar()->isEnabled());
+    QVERIFY(done.wait(5000));
     QVERIFY(timer.elapsed() >= TfmErrors::kPauseAfterCompileAllMs);
 
     QCOMPARE(env.ddl(), QStringList({"ALTER FUNCTION \"KALM\".\"F_A\" COMPILE ",
@@ -270,7 +276,9 @@ void TestTfmErrors::recompileAllOverTwoObjects()
     Env empty;
     empty.sc->expectMatch(kList).returns(objects({}));
     auto w2 = empty.open();
+    QSignalSpy done2(w2.get(), &TfmErrors::compileAllFinished);
     w2->tbCompileAll()->trigger();
+    QVERIFY(done2.wait(5000));
     QCOMPARE(empty.sc->executedSql().size(), 2);
     QVERIFY(empty.ddl().isEmpty());
     env.checkAllMatched();
@@ -281,7 +289,18 @@ void TestTfmErrors::cancelEndsThePass()
     Env env;
     env.sc->expectMatch(kList).returns(objects(
         {{"P_1", "PROCEDURE", "INVALID"}, {"P_2", "PROCEDURE", "INVALID"}, {"P_3", "PROCEDURE", "INVALID"}}));
-    env.sc->expectMatch("^ALTER PROCEDURE .*").processes(0);
+    // The second object compiles only once the user has ticked Cancel: the object in flight is finished,
+    // the next one is not started.
+    std::atomic<bool> ticked{false};
+    env.sc->expectMatch("^ALTER PROCEDURE .*").handle([&ticked](const vexa::db::ReplayCall& call) {
+        if (call.sql.contains("P_2")) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!ticked && waited.elapsed() < 5000)
+                QThread::msleep(5);
+        }
+        return vexa::db::ReplayResponse{};
+    });
     env.sc->expectMatch(kCheck).returns(rows({"P_1"}));
     auto w = env.open();
 
@@ -294,14 +313,20 @@ void TestTfmErrors::cancelEndsThePass()
             seenVisible = true;
             saveShot(w.get(), QStringLiteral("fmErrors_cancel.png"));
             w->cbCancel()->setChecked(true);
+            ticked = true;
         }
     });
     poll.start();
+    QSignalSpy done(w.get(), &TfmErrors::compileAllFinished);
     w->tbCompileAll()->trigger();
+    QVERIFY(done.wait(10000));
     poll.stop();
 
     QVERIFY(seenVisible);
-    QCOMPARE(env.ddl(), QStringList({"ALTER PROCEDURE \"KALM\".\"P_1\" COMPILE "}));
+    // P_2 may or may not have started before the tick reached the pass; nothing starts after it.
+    QVERIFY(!env.ddl().isEmpty());
+    QCOMPARE(env.ddl().first(), QStringLiteral("ALTER PROCEDURE \"KALM\".\"P_1\" COMPILE "));
+    QVERIFY(!env.ddl().contains(QStringLiteral("ALTER PROCEDURE \"KALM\".\"P_3\" COMPILE ")));
     QVERIFY(w->cbCancel()->isHidden());
     QVERIFY(!w->cbCancel()->isChecked());
     QVERIFY(w->lNapaka());
@@ -313,22 +338,31 @@ void TestTfmErrors::closingDuringThePassClosesAfterIt()
     Env env;
     env.sc->expectMatch(kList).returns(
         objects({{"P_1", "PROCEDURE", "INVALID"}, {"P_2", "PROCEDURE", "INVALID"}}));
-    env.sc->expectMatch("^ALTER PROCEDURE .*").processes(0);
+    // The first object compiles once Exit has been pressed.
+    std::atomic<bool> exitPressed{false};
+    std::atomic<bool> inFlight{false};
+    env.sc->expectMatch("^ALTER PROCEDURE .*").handle([&](const vexa::db::ReplayCall&) {
+        inFlight = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!exitPressed && waited.elapsed() < 5000)
+            QThread::msleep(5);
+        return vexa::db::ReplayResponse{};
+    });
     env.sc->expectMatch(kCheck).returns(rows({}));
     QPointer<TfmErrors> w = env.open().release();
     w->show();
 
-    // Exit pressed as the pass begins: no object is compiled after it, and the window stays until the pass
-    // has ended.
-    bool closedEarly = true;
-    QTimer::singleShot(0, w, [&] {
-        w->tbExit()->trigger();
-        closedEarly = !w->isVisible();
-    });
+    // Exit pressed during the pass: the object in flight is finished, no object is compiled after it, and
+    // the window stays until the pass has ended.
     w->tbCompileAll()->trigger();
+    QTRY_VERIFY(inFlight);
+    w->tbExit()->trigger();
+    const bool closedEarly = !w->isVisible();
+    exitPressed = true;
     QVERIFY(!closedEarly);
-    QVERIFY(env.ddl().isEmpty());
     QTRY_VERIFY(w.isNull());
+    QCOMPARE(env.ddl(), QStringList({"ALTER PROCEDURE \"KALM\".\"P_1\" COMPILE "}));
 }
 
 void TestTfmErrors::stateViewOrderSearchAndInvalid()
@@ -467,7 +501,7 @@ void TestTfmErrors::batchRecompileShowsNoBox()
 
 void TestTfmErrors::textsInSlovenian()
 {
-    QVERIFY(ui::installLanguage(QStringLiteral("SLO")));
+    QVERIFY(common::installLanguage(QStringLiteral("SLO")));
     Env env;
     env.sc->expectMatch(kList).returns(
         objects({{"PCKOSNUTIL", "PACKAGE BODY", "INVALID"}, {"TRG_ZAPIS", "TRIGGER", "INVALID"}}));
@@ -503,7 +537,7 @@ void TestTfmErrors::textsInSlovenian()
     QCOMPARE(w->windowTitle(), QStringLiteral("NAPAKE  (KALM@PROD)"));
     QVERIFY(env.messages.errors.isEmpty());
     w.reset();
-    ui::installLanguage(QStringLiteral("ANG"));
+    common::installLanguage(QStringLiteral("ANG"));
 }
 
 QTEST_MAIN(TestTfmErrors)

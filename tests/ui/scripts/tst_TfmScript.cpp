@@ -3,6 +3,7 @@
 
 #include "ExsTable.h"
 #include "RecordingMessenger.h"
+#include "core/common/Language.h"
 #include "core/db/Session.h"
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
@@ -10,7 +11,6 @@
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/scripts/TfmScript.h"
-#include "ui/shell/Language.h"
 #include "ui/shell/Messenger.h"
 
 #include <QApplication>
@@ -155,7 +155,7 @@ class TestTfmScript : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ui::installLanguage(QStringLiteral("ANG")); }
+    void cleanup() { common::installLanguage(QStringLiteral("ANG")); }
 
     // "Put into Table" cuts the file page's text, stores each statement in its own committed insert, lists
     // the script, shows its statements and records the last version; a second store is refused.
@@ -276,8 +276,9 @@ private Q_SLOTS:
         QVERIFY(w->dbgSkripte()->isVisible());
         QVERIFY(!w->pnProgress()->isVisible());
         QVERIFY(w->spExecAll()->isEnabled());
-        QCOMPARE(w->cbShowType()->currentIndex(), 0); // the list shows what is left to run
-        QCOMPARE(w->skripteModel()->rowCount(), 1);
+        // The list shows the script's rows with their new states, not only what is left to run.
+        QCOMPARE(w->cbShowType()->currentIndex(), 4);
+        QCOMPARE(w->skripteModel()->rowCount(), 2);
         QVERIFY(w->close());
     }
 
@@ -335,8 +336,56 @@ private Q_SLOTS:
         QVERIFY(site.messages.infos.isEmpty());
         QCOMPARE(site.breakDialogs.size(), dialogs);
         if (dialogs)
-            QCOMPARE(site.breakDialogs.first(), QStringLiteral("ERROR:\r\n\r\ndrop table b9"));
+            QCOMPARE(
+                site.breakDialogs.first(),
+                QStringLiteral("ERROR:\r\n\r\ndrop table b9\r\n\r\nORA-00942: table or view does not exist"));
         QCOMPARE(w->p_napaka(), breakOnError);
+        // Every row of the run is listed with its new state; a run stopped by a failure stands on it, with
+        // the server's error below the list.
+        QCOMPARE(w->skripteModel()->rowCount(), 3);
+        if (breakOnError) {
+            QCOMPARE(w->meLong()->toPlainText(), QStringLiteral("drop table b9"));
+            QVERIFY(w->meErr()->toPlainText().startsWith(QStringLiteral("ORA-00942")));
+        }
+        delete w;
+    }
+
+    // The break box and the list after a failed run, in both languages.
+    void listAfterAFailedRun_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("English")
+            << "ANG"
+            << "ERROR:\r\n\r\ndrop table b9\r\n\r\nORA-00942: table or view does not exist";
+        QTest::newRow("Slovenian")
+            << "SLO"
+            << "NAPAKA:\r\n\r\ndrop table b9\r\n\r\nORA-00942: table or view does not exist";
+    }
+    void listAfterAFailedRun()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, box);
+        common::installLanguage(language);
+        Site site;
+        site.state.currLanguage = language;
+        site.exs.addScript(QStringLiteral("RUN_3"),
+                           {QStringLiteral("create table b1 (x number)"), QStringLiteral("drop table b9"),
+                            QStringLiteral("create table b3 (x number)")});
+        site.sc->expect(QStringLiteral("create table b1 (x number)")).processes(0);
+        site.sc->expect(QStringLiteral("drop table b9"))
+            .fails(942, QStringLiteral("ORA-00942: table or view does not exist"));
+        QPointer<TfmScript> w = site.open(QStringLiteral("RUN_3"));
+        w->resize(900, 600);
+        w->cbBreakOnError()->setChecked(true);
+        w->cbMess()->setChecked(true);
+        runAll(w);
+        QCOMPARE(site.breakDialogs, QStringList{box});
+        QCOMPARE(site.exs.statuses(QStringLiteral("RUN_3")), QStringLiteral("XEN"));
+        QCOMPARE(w->skripteModel()->rowCount(), 3);
+        QCOMPARE(w->meLong()->toPlainText(), QStringLiteral("drop table b9"));
+        QCOMPARE(w->meErr()->toPlainText(), QStringLiteral("ORA-00942: table or view does not exist"));
+        saveShot(w, QStringLiteral("script_list_after_failed_run_") + language + QStringLiteral(".png"));
         delete w;
     }
 
@@ -529,7 +578,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(QString, done);
         QFETCH(QString, dialog);
-        ui::installLanguage(language);
+        common::installLanguage(language);
         Site site;
         site.state.currLanguage = language;
         site.writeFile(
@@ -583,7 +632,9 @@ private Q_SLOTS:
         Q_EMIT w->cbAllScripts()->lineEdit()->returnPressed();
         w->cbBreakOnError()->setChecked(true);
         runAll(w);
-        QCOMPARE(site.breakDialogs, QStringList{dialog + QStringLiteral("\r\n\r\ndrop table f9")});
+        QCOMPARE(site.breakDialogs,
+                 QStringList{dialog + QStringLiteral("\r\n\r\ndrop table f9\r\n\r\n"
+                                                     "ORA-00942: table or view does not exist")});
         delete w;
     }
 };

@@ -4,9 +4,9 @@
 #include "ExsTable.h"
 #include "ShellTestSupport.h"
 #include "core/common/Kript.h"
+#include "core/common/Language.h"
 #include "core/common/LoginData.h"
 #include "ui/scripts/TfmErrors.h"
-#include "ui/shell/Language.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -114,7 +114,7 @@ class TestBatchRun : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanupTestCase() { vexa::ui::installLanguage(QStringLiteral("ANG")); }
+    void cleanupTestCase() { vexa::common::installLanguage(QStringLiteral("ANG")); }
 
     // OWNER and ERRORS with nothing invalid: the errors window opens and closes again, and the run ends with
     // the close timer, which ends the program a second later.

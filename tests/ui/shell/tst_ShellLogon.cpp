@@ -1,8 +1,8 @@
 // The logon of the main session through the dialog, what follows it, and ending a session.
 
 #include "ShellTestSupport.h"
+#include "core/common/Language.h"
 #include "core/db/Statement.h"
-#include "ui/shell/Language.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,7 +58,7 @@ class TestShellLogon : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { vexa::ui::installLanguage(QStringLiteral("ANG")); }
+    void initTestCase() { vexa::common::installLanguage(QStringLiteral("ANG")); }
 
     void logonOutcomes_data()
     {

@@ -2,8 +2,8 @@
 // the entries whose windows are still to come.
 
 #include "ShellTestSupport.h"
+#include "core/common/Language.h"
 #include "core/db/BackendProvider.h"
-#include "ui/shell/Language.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,7 +43,7 @@ class TestShellStart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanupTestCase() { vexa::ui::installLanguage(QStringLiteral("ANG")); }
+    void cleanupTestCase() { vexa::common::installLanguage(QStringLiteral("ANG")); }
 
     void startWithoutSettingsFile()
     {
@@ -128,7 +128,10 @@ private Q_SLOTS:
             {"Table Structures", "Strukture tabel,podatki,odvisnosti,indeksi",
              action(w, "tbTableStru")->text()},
             {"Select Window", "Prikaz odprtih oken", action(w, "tbSelectWindow")->toolTip()},
-            {"Not available yet", "Še ni na voljo", action(w, "tbTableStru")->toolTip()},
+            {"Table Structures: not available yet",
+             "Strukture tabel,podatki,odvisnosti,indeksi: še ni na voljo",
+             action(w, "tbTableStru")->toolTip()},
+            {"Setup: not available yet", "Nastavitve: še ni na voljo", action(w, "mmSetup")->statusTip()},
             {"ERROR", "NAPAKA", w.texts().nizError},
             {"CHECK  SELECT ANY DICTIONARY(FROM 10G)  or  SELECT ANY TABLE(TILL 10G)  rights !",
              "Preveri  SELECT ANY DICTIONARY(OD 10G)  ali  SELECT ANY TABLE(DO 10G)  pravico !",
@@ -234,7 +237,7 @@ private Q_SLOTS:
         QAction* a = action(w, name.toLatin1().constData());
         QCOMPARE(w.isAvailable(a), built);
         if (!built)
-            QCOMPARE(a->toolTip(), QStringLiteral("Not available yet"));
+            QCOMPARE(a->toolTip(), a->text().remove(QLatin1Char('&')).trimmed() + ": not available yet");
         QCOMPARE(a->isEnabled(), built && !needsConnection);
         w.enableTools(true);
         QCOMPARE(a->isEnabled(), built);

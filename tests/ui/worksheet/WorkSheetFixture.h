@@ -6,13 +6,13 @@
 // the window.
 
 #include "RecordingMessenger.h"
+#include "core/common/Language.h"
 #include "core/db/Session.h"
 #include "core/db/Transcript.h"
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Texts.h"
 #include "ui/editor/TSqlEditor.h"
-#include "ui/shell/Language.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QPointer>
@@ -21,6 +21,17 @@
 #include <memory>
 
 namespace vexa::test {
+
+// Rows of text columns, for the results the tests script.
+inline db::ResultSet textRows(const QStringList& names, const std::vector<std::vector<db::Value>>& values)
+{
+    db::ResultSet rs;
+    for (const QString& n : names)
+        rs.columns.push_back({n, db::ColumnType::Text});
+    for (const auto& r : values)
+        rs.rows.push_back(r);
+    return rs;
+}
 
 struct WorkSheetFixture {
     std::shared_ptr<db::Scenario> sc = std::make_shared<db::Scenario>();
@@ -33,7 +44,7 @@ struct WorkSheetFixture {
 
     explicit WorkSheetFixture(const QString& language = QStringLiteral("ANG"))
     {
-        ui::installLanguage(language);
+        common::installLanguage(language);
         state.currLanguage = language;
         state.connUser = QStringLiteral("KALM");
         state.connServer = QStringLiteral("PROD");
@@ -48,7 +59,7 @@ struct WorkSheetFixture {
             ws->close();
             QTRY_VERIFY(ws.isNull());
         }
-        ui::installLanguage(QStringLiteral("ANG"));
+        common::installLanguage(QStringLiteral("ANG"));
     }
 
     void openWindow()
@@ -63,7 +74,8 @@ struct WorkSheetFixture {
         for (const char* name : {"OBJECT", "LINE", "POSITION", "TEXT"})
             noErrors.columns.push_back({QLatin1String(name), db::ColumnType::Text});
         sc->expectMatch(QStringLiteral("from sys\\.obj\\$ o, sys\\.error\\$ e")).returns(noErrors);
-        ws = new ui::TfmWorkSheet(session, state, shell::sharedTexts(state.currLanguage), 1, messenger, hooks);
+        ws =
+            new ui::TfmWorkSheet(session, state, shell::sharedTexts(state.currLanguage), 1, messenger, hooks);
         ws->show();
     }
 

@@ -2,6 +2,7 @@
 // break, the transaction buttons, the files, and the window closing under a running statement.
 
 #include "WorkSheetFixture.h"
+#include "core/common/Language.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -11,7 +12,6 @@
 #include "ui/editor/TSqlEditor.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
-#include "ui/shell/Language.h"
 #include "ui/shell/Messenger.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
@@ -37,12 +37,7 @@ namespace {
 
 db::ResultSet rows(const QStringList& names, const std::vector<std::vector<db::Value>>& values)
 {
-    db::ResultSet rs;
-    for (const QString& n : names)
-        rs.columns.push_back({n, db::ColumnType::Text});
-    for (const auto& r : values)
-        rs.rows.push_back(r);
-    return rs;
+    return test::textRows(names, values);
 }
 
 db::ResultSet sessionIo(qint64 bg, qint64 cg, qint64 pr, qint64 bc, qint64 cc)

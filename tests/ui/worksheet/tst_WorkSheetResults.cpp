@@ -3,6 +3,7 @@
 // a query, the history ring and table, and the explain plan with its refusals and errors.
 
 #include "WorkSheetFixture.h"
+#include "core/common/Language.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -11,7 +12,6 @@
 #include "ui/editor/TSqlEditor.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
-#include "ui/shell/Language.h"
 #include "ui/shell/Messenger.h"
 #include "ui/worksheet/EditableResultModel.h"
 #include "ui/worksheet/TfmGetPict.h"
@@ -571,10 +571,13 @@ void TestWorkSheetResults::historyPageListsAndEdits()
         .withBind(QStringLiteral("lastnik"), txt("KALM"))
         .returns(table({{"HIST_ZPST", N}, {"HIST_UKAZ", T}, {"HIST_USER", T}}, {}));
     f.open();
+    f.ws->meWork()->setText(QStringLiteral("select 99 from typed_not_run"));
     f.ws->action("mmHistory")->trigger();
     QCOMPARE(f.page(), int(TfmWorkSheet::History));
     ui::TThemedDBGrid* grid = f.ws->dbgHistory();
     QCOMPARE(f.ws->historyModel()->rowCount(), 2);
+    // Opening the list leaves a statement typed but not run; only a row the user picks replaces it.
+    QCOMPARE(f.ws->meWork()->text(), QStringLiteral("select 99 from typed_not_run"));
     QVERIFY(!grid->isColumnHidden(0));
     QVERIFY(grid->isColumnHidden(1));
     QVERIFY(grid->isColumnHidden(2));
@@ -686,8 +689,9 @@ void TestWorkSheetResults::explainRefusedInTransaction()
 namespace {
 
 const QString kPeopleSql = QStringLiteral("select rowid, ime, starost from osebe");
-const QString kPeopleQbe = QStringLiteral("select * from ( select rowid, ime, starost from osebe ) qbe "
-                                          "where qbe.\"IME\" like :VEXA_QBE_1 and qbe.\"STAROST\" >= :VEXA_QBE_2");
+const QString kPeopleQbe =
+    QStringLiteral("select * from ( select rowid, ime, starost from osebe ) qbe "
+                   "where qbe.\"IME\" like :VEXA_QBE_1 and qbe.\"STAROST\" >= :VEXA_QBE_2");
 
 // The criterion cell's editor, opened by making the cell current.
 QLineEdit* criterionEditor(TfmWorkSheet& ws, int column)
@@ -718,8 +722,12 @@ void TestWorkSheetResults::queryByExampleMenuShowsItsButtons_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("enterHint");
-    QTest::newRow("English") << "ANG" << "QueryByExample" << "Enter query by example";
-    QTest::newRow("Slovenian") << "SLO" << "Lokalne poizvedbe" << "Vnos pogojev lokalne poizvedbe";
+    QTest::newRow("English") << "ANG"
+                             << "QueryByExample"
+                             << "Enter query by example";
+    QTest::newRow("Slovenian") << "SLO"
+                               << "Lokalne poizvedbe"
+                               << "Vnos pogojev lokalne poizvedbe";
 }
 
 void TestWorkSheetResults::queryByExampleMenuShowsItsButtons()
@@ -863,7 +871,8 @@ void TestWorkSheetResults::queryByExampleErrorIsShownOnTheTextSent()
     QCOMPARE(done.first().first().toBool(), true);
     QCOMPARE(f.page(), int(TfmWorkSheet::Error));
     const QStringList shown = f.ws->meError()->lines();
-    QCOMPARE(shown.mid(0, 4), (QStringList{"select * from (", kPeopleSql, ") qbe", "where qbe.\"IME\" = :VEXA_QBE_1"}));
+    QCOMPARE(shown.mid(0, 4),
+             (QStringList{"select * from (", kPeopleSql, ") qbe", "where qbe.\"IME\" = :VEXA_QBE_1"}));
     QVERIFY2(shown.at(4).startsWith(QStringLiteral("      *")), qPrintable(shown.at(4)));
     QVERIFY(shown.join('\n').contains("ORA-00904"));
     QVERIFY(f.ws->lbQbe()->isHidden());

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace vexa::ui {
+
+// The same icon with a disabled state that cannot be mistaken for an enabled one: the style's own grey
+// version of a grey icon looks almost unchanged, so the disabled state here is also faded.
+QIcon clearlyDisabledIcon(const QIcon& icon);
+
+// "<name>: not available yet", with the mnemonic marks and trailing blanks of `name` left out.
+QString notAvailableText(const QString& name);
+
+// An entry whose tool does not exist yet: disabled, and its tooltip and status hint say which tool that is.
+// Call again after the entry's text changes (a new language).
+void markNotAvailable(QAction* action);
+void markNotAvailable(QWidget* widget, const QString& name);
+
+} // namespace vexa::ui

@@ -1,0 +1,584 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sl_SI">
+<context>
+    <name>vexa::batch</name>
+    <message>
+        <source>The command file %1 does not exist</source>
+        <translation>Ukazna datoteka %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>No database given for CONNECT</source>
+        <translation>Za CONNECT ni podane baze</translation>
+    </message>
+    <message>
+        <source>statement %1 failed: %2</source>
+        <translation>stavek %1 ni uspel: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 statements failed</source>
+        <translation>%1 od %2 stavkov ni uspelo</translation>
+    </message>
+    <message>
+        <source>Error at line %1, position %2</source>
+        <translation>Napaka v vrstici %1, na mestu %2</translation>
+    </message>
+    <message>
+        <source>Warning: %1</source>
+        <translation>Opozorilo: %1</translation>
+    </message>
+    <message>
+        <source>1 row processed</source>
+        <translation>obdelana 1 vrstica</translation>
+    </message>
+    <message>
+        <source>%1 rows processed</source>
+        <translation>obdelanih vrstic: %1</translation>
+    </message>
+    <message>
+        <source>The connect string has no user name: use USER/PASSWORD@DATABASE</source>
+        <translation>Niz za prijavo nima uporabnika: uporabite UPORABNIK/GESLO@BAZA</translation>
+    </message>
+    <message>
+        <source>The password in the connect string has no closing quote</source>
+        <translation>Geslo v nizu za prijavo nima zaključnega narekovaja</translation>
+    </message>
+    <message>
+        <source>Unexpected text after the quoted password in the connect string</source>
+        <translation>Nepričakovano besedilo za geslom v narekovajih v nizu za prijavo</translation>
+    </message>
+    <message>
+        <source>No SQL statement to execute</source>
+        <translation>Ni stavka SQL za izvedbo</translation>
+    </message>
+    <message>
+        <source>Transaction rolled back: a one-shot run keeps no change unless its statement commits it</source>
+        <translation>Transakcija preklicana: enkratni zagon ne ohrani sprememb, razen če jih stavek sam potrdi</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::batch::BatchRunner</name>
+    <message>
+        <source>The logon failed</source>
+        <translation>Prijava ni uspela</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Lastnik</translation>
+    </message>
+    <message>
+        <source>The script %1 did not run without errors</source>
+        <translation>Skripta %1 se ni izvedla brez napak</translation>
+    </message>
+    <message>
+        <source>Invalid objects remain in %1</source>
+        <translation>V %1 ostajajo neveljavni objekti</translation>
+    </message>
+    <message>
+        <source>%1: not available in this build</source>
+        <translation>%1: v tej izdaji ni na voljo</translation>
+    </message>
+    <message>
+        <source>The audit database is not configured: the database link VEXAAUDT of KALM or the audit parameter that names it is missing</source>
+        <translation>Baza za revizijo ni nastavljena: manjka povezava VEXAAUDT sheme KALM ali parameter revizije, ki jo navaja</translation>
+    </message>
+    <message>
+        <source>LARGERB takes ON or OFF, not &quot;%1&quot;</source>
+        <translation>LARGERB sprejme ON ali OFF, ne &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>RESTRICTEDLOGIN takes ENABLE or DISABLE, not &quot;%1&quot;</source>
+        <translation>RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>RESTRICTEDLOGIN takes STOP or nothing after %1, not &quot;%2&quot;</source>
+        <translation>RESTRICTEDLOGIN za %1 sprejme STOP ali nič, ne &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>Stopped: there are sessions of users without the restricted session privilege</source>
+        <translation>Ustavljeno: obstajajo prijave uporabnikov brez pravice za omejeno prijavo</translation>
+    </message>
+    <message>
+        <source>None of the scripts %1 has run on this database</source>
+        <translation>Na tej bazi se ni izvedla nobena od skript %1</translation>
+    </message>
+    <message>
+        <source>Could not check whether the scripts %1 have run on this database</source>
+        <translation>Ni bilo mogoče preveriti, ali so se skripte %1 izvedle na tej bazi</translation>
+    </message>
+    <message>
+        <source>Written to %1</source>
+        <translation>Zapisano v %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Ni mogoče pisati %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::batch::HeadlessHost</name>
+    <message>
+        <source>The logon of &quot;%1&quot; has no password or no database, and without a display nobody can give them</source>
+        <translation>Prijava &quot;%1&quot; nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
+    </message>
+    <message>
+        <source>The audit tables were not found</source>
+        <translation>Tabel za revizijo ni bilo mogoče najti</translation>
+    </message>
+    <message>
+        <source>SCRIPT needs the name of a script</source>
+        <translation>SCRIPT potrebuje ime skripte</translation>
+    </message>
+    <message>
+        <source>already stored (%1 statements), not run again</source>
+        <translation>že shranjena (%1 stavkov), ni ponovno izvedena</translation>
+    </message>
+    <message>
+        <source>Cannot read the script file %1.</source>
+        <translation>Datoteke skripte %1 ni mogoče prebrati.</translation>
+    </message>
+    <message>
+        <source>%1 statements run</source>
+        <translation>izvedenih stavkov: %1</translation>
+    </message>
+    <message>
+        <source>Invalid objects remain in %1: %2</source>
+        <translation>V %1 ostajajo neveljavni objekti: %2</translation>
+    </message>
+    <message>
+        <source>Invalid objects remain in %1</source>
+        <translation>V %1 ostajajo neveljavni objekti</translation>
+    </message>
+    <message>
+        <source>line %1 </source>
+        <translation>vrstica %1 </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>FAILED</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::common</name>
+    <message>
+        <source>The DES cipher is not available: OpenSSL&apos;s legacy provider could not be loaded.</source>
+        <translation>Šifra DES ni na voljo: ponudnika legacy knjižnice OpenSSL ni bilo mogoče naložiti.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::common::IniFile</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Ni mogoče brati %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Ni mogoče pisati %1: %2</translation>
+    </message>
+    <message>
+        <source>A settings name or value may not hold a line break: [%1] %2</source>
+        <translation>Ime ali vrednost nastavitve ne sme vsebovati preloma vrstice: [%1] %2</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::common::Kript</name>
+    <message>
+        <source>The saved login data cannot be written.</source>
+        <translation>Shranjenih podatkov za prijavo ni mogoče zapisati.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::common::OracleNames</name>
+    <message>
+        <source>%1 &quot;%2&quot; is not a valid Oracle name (letters, digits, _, $ and #, beginning with a letter)</source>
+        <translation>%1 &quot;%2&quot; ni veljavno Oracle ime (črke, števke, _, $ in #, na začetku črka)</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::common::TKript</name>
+    <message>
+        <source>A password cannot be stored without a database alias.</source>
+        <translation>Gesla ni mogoče shraniti brez vzdevka baze.</translation>
+    </message>
+    <message>
+        <source>A password cannot be stored without a user name.</source>
+        <translation>Gesla ni mogoče shraniti brez imena uporabnika.</translation>
+    </message>
+    <message>
+        <source>The stored password is longer than 15 characters and was not written by this program.</source>
+        <translation>Shranjeno geslo je daljše od 15 znakov in ga ni zapisal ta program.</translation>
+    </message>
+    <message>
+        <source>This password holds characters that the password store cannot keep.</source>
+        <translation>Geslo vsebuje znake, ki jih shramba gesel ne more hraniti.</translation>
+    </message>
+    <message>
+        <source>The login data could not be enciphered.</source>
+        <translation>Podatkov za prijavo ni bilo mogoče šifrirati.</translation>
+    </message>
+    <message>
+        <source>The saved login data cannot be read with this key.</source>
+        <translation>Shranjenih podatkov za prijavo s tem ključem ni mogoče prebrati.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::db::BackendProvider</name>
+    <message>
+        <source>No Oracle client support is built yet: this program cannot reach an Oracle database. Use --replay FILE to run on a scenario file.</source>
+        <translation>Podpora za odjemalca Oracle še ni vgrajena: program ne more doseči baze Oracle. Z --replay DATOTEKA teče na datoteki scenarija.</translation>
+    </message>
+    <message>
+        <source>Cannot write the transcript file %1: %2</source>
+        <translation>Datoteke zapisa klicev %1 ni mogoče pisati: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the recording file %1: %2</source>
+        <translation>Datoteke posnetka %1 ni mogoče pisati: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::scripts</name>
+    <message>
+        <source>ERROR ON ADDING SCRIPT   Number:</source>
+        <translation>NAPAKA PRI DODAJANJU SKRIPTE   Številka:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::scripts::Cutter</name>
+    <message>
+        <source>TOO MANY #DECLARE VARIABLES (AT MOST 20), THE LOAD STOPS AT:</source>
+        <translation>PREVEČ SPREMENLJIVK #DECLARE (NAJVEČ 20), NALAGANJE SE USTAVI PRI:</translation>
+    </message>
+    <message>
+        <source>#IF WITHOUT #ENDIF, THE LOAD STOPS AT:</source>
+        <translation>#IF BREZ #ENDIF, NALAGANJE SE USTAVI PRI:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::scripts::InvalidObjects</name>
+    <message>
+        <source>&quot;%1&quot; is not a type of object that can be compiled or dropped here</source>
+        <translation>&quot;%1&quot; ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo</translation>
+    </message>
+    <message>
+        <source>The object has no name</source>
+        <translation>Objekt nima imena</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Lastnik</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::scripts::ScriptRunner</name>
+    <message>
+        <source> DOESN&apos;T  EXISTS !</source>
+        <translation> NE OBSTAJA !</translation>
+    </message>
+    <message>
+        <source>The connection to the database was lost while statement %1 was running:
+%2
+Its outcome is unknown. No later statement was run; after reconnecting, a new run starts again with this statement.</source>
+        <translation>Povezava z bazo je bila prekinjena med izvajanjem ukaza %1:
+%2
+Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se novo izvajanje začne s tem ukazom.</translation>
+    </message>
+    <message>
+        <source>Statement %1 of %2 has no row to record its outcome in.</source>
+        <translation>Ukaz %1 skripte %2 nima zapisa, v katerega bi se shranil izid.</translation>
+    </message>
+    <message>
+        <source>Statement %1 of %2 is no longer in the table; its outcome was not recorded.</source>
+        <translation>Ukaza %1 skripte %2 ni več v tabeli; izid ni bil zapisan.</translation>
+    </message>
+    <message>
+        <source>The outcome of statement %1 of %2 could not be recorded: %3</source>
+        <translation>Izida ukaza %1 skripte %2 ni bilo mogoče zapisati: %3</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 ni mogoče prebrati: %2</translation>
+    </message>
+    <message>
+        <source>The statements of %1 could not be read: %2</source>
+        <translation>Ukazov skripte %1 ni bilo mogoče prebrati: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::shell</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value (%2 in section [%3] of %4)</source>
+        <translation>&apos;%1&apos; ni veljavno celo število (%2 v razdelku [%3] datoteke %4)</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>NAPAKA</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Začni</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>STOP</translation>
+    </message>
+    <message>
+        <source>COMMIT</source>
+        <translation>POTRDI</translation>
+    </message>
+    <message>
+        <source>ROLLBACK</source>
+        <translation>NAZAJ</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Shrani</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>Narejeno.</translation>
+    </message>
+    <message>
+        <source>PL/SQL Editor</source>
+        <translation>PL/SQL urejevalnik</translation>
+    </message>
+    <message>
+        <source>ERROR ON PUTING</source>
+        <translation>NAPAKA PRI POSTAVLJANJU</translation>
+    </message>
+    <message>
+        <source>ERROR ON RESTRICTED SESSION</source>
+        <translation>NAPAKA PRI DOVOLJENJU ZA PRIJAVO!</translation>
+    </message>
+    <message>
+        <source>There are non restricted sessions!  Terminate script execution?</source>
+        <translation>Obstajajo nezaželjene prijave! Prekinitev izvajanja skripte?</translation>
+    </message>
+    <message>
+        <source>DO YOU REALY WANT TO END PROGRAM?</source>
+        <translation>ALI RES HOČETE ZAKLJUČITI PROGRAM?</translation>
+    </message>
+    <message>
+        <source>WRONG VERSION</source>
+        <translation>NAPAČNA VERZIJA</translation>
+    </message>
+    <message>
+        <source>LAST VERSION:</source>
+        <translation>ZADNJA VERZIJA:</translation>
+    </message>
+    <message>
+        <source>ALLOVED VERSIONS:</source>
+        <translation>DOVOLJENE VERZIJE:</translation>
+    </message>
+    <message>
+        <source>CHECK  SELECT ANY DICTIONARY(FROM 10G)  or  SELECT ANY TABLE(TILL 10G)  rights !</source>
+        <translation>Preveri  SELECT ANY DICTIONARY(OD 10G)  ali  SELECT ANY TABLE(DO 10G)  pravico !</translation>
+    </message>
+    <message>
+        <source>ACCESS DENIED </source>
+        <translation>NEDOVOLJEN DOSTOP </translation>
+    </message>
+    <message>
+        <source>ORACLE CLIENT NOT AVAILABLE </source>
+        <translation>ORACLE ODJEMALEC NI NA VOLJO </translation>
+    </message>
+</context>
+<context>
+    <name>vexa::shell::Logon</name>
+    <message>
+        <source>The session holds uncommitted changes: commit or roll them back first.</source>
+        <translation>Seja ima nepotrjene spremembe: najprej jih potrdite ali zavrzite.</translation>
+    </message>
+    <message>
+        <source>No settings file is known.</source>
+        <translation>Datoteka z nastavitvami ni znana.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::shell::Texts</name>
+    <message>
+        <source>ERROR ON RESTRICTED SESSION</source>
+        <translation>NAPAKA PRI DOVOLJENJU ZA PRIJAVO!</translation>
+    </message>
+    <message>
+        <source>The mode must be ENABLE or DISABLE, not &quot;%1&quot;.</source>
+        <translation>Način mora biti ENABLE ali DISABLE, ne &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::shell::Transactions</name>
+    <message>
+        <source>Main session</source>
+        <translation>Glavna seja</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::worksheet</name>
+    <message>
+        <source>a quote is not closed</source>
+        <translation>narekovaj ni zaprt</translation>
+    </message>
+    <message>
+        <source>text follows the closing quote</source>
+        <translation>za zaključnim narekovajem je še besedilo</translation>
+    </message>
+    <message>
+        <source>a value is missing</source>
+        <translation>manjka vrednost</translation>
+    </message>
+    <message>
+        <source>the list must stand in parentheses</source>
+        <translation>seznam mora biti v oklepajih</translation>
+    </message>
+    <message>
+        <source>the list has an empty item</source>
+        <translation>seznam ima prazen element</translation>
+    </message>
+    <message>
+        <source>list items must be separated by commas</source>
+        <translation>elementi seznama morajo biti ločeni z vejicami</translation>
+    </message>
+    <message>
+        <source>a list may hold at most %1 values</source>
+        <translation>seznam ima lahko največ %1 vrednosti</translation>
+    </message>
+    <message>
+        <source>BETWEEN needs two values joined by AND</source>
+        <translation>BETWEEN potrebuje dve vrednosti, povezani z AND</translation>
+    </message>
+    <message>
+        <source>IS must be followed by NULL or NOT NULL</source>
+        <translation>za IS mora stati NULL ali NOT NULL</translation>
+    </message>
+    <message>
+        <source>NOT must be followed by NULL, LIKE, IN or BETWEEN</source>
+        <translation>za NOT mora stati NULL, LIKE, IN ali BETWEEN</translation>
+    </message>
+    <message>
+        <source>&apos;&apos; is an empty text, which the server keeps as NULL; write NULL to find empty values</source>
+        <translation>&apos;&apos; je prazen niz, ki ga strežnik hrani kot NULL; za prazne vrednosti vpiši NULL</translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 ni število</translation>
+    </message>
+    <message>
+        <source>%1 is not a date in the form %2</source>
+        <translation>%1 ni datum v obliki %2</translation>
+    </message>
+    <message>
+        <source>Column %1, criterion %2: %3.</source>
+        <translation>Stolpec %1, pogoj %2: %3.</translation>
+    </message>
+    <message>
+        <source>values of this type cannot be searched</source>
+        <translation>po vrednostih te vrste ni mogoče iskati</translation>
+    </message>
+    <message>
+        <source>the column has no name that a condition could use; give it an alias</source>
+        <translation>stolpec nima imena, ki bi ga pogoj lahko uporabil; daj mu vzdevek</translation>
+    </message>
+    <message>
+        <source>LIKE compares texts; write the date with = or BETWEEN</source>
+        <translation>LIKE primerja nize; datum vpiši z = ali BETWEEN</translation>
+    </message>
+    <message>
+        <source>A query with FOR UPDATE cannot be searched by example; run it without FOR UPDATE.</source>
+        <translation>Poizvedbe s FOR UPDATE ni mogoče filtrirati po vzorcu; izvedi jo brez FOR UPDATE.</translation>
+    </message>
+    <message>
+        <source>The result has more than one column named %1; give them aliases to search it by example.</source>
+        <translation>Rezultat ima več stolpcev z imenom %1; za iskanje po vzorcu jim daj vzdevke.</translation>
+    </message>
+    <message>
+        <source>value: equal (a text with % or _ is a pattern)
+&apos;value&apos;: exactly this text
+= &lt;&gt; &lt; &gt; &lt;= &gt;= value
+LIKE pattern, NOT LIKE pattern
+IN (value, value, ...), NOT IN (...)
+BETWEEN value AND value
+NULL, NOT NULL
+A date without a time finds the whole day.</source>
+        <translation>vrednost: enako (niz z % ali _ je vzorec)
+&apos;vrednost&apos;: natanko ta niz
+= &lt;&gt; &lt; &gt; &lt;= &gt;= vrednost
+LIKE vzorec, NOT LIKE vzorec
+IN (vrednost, vrednost, ...), NOT IN (...)
+BETWEEN vrednost AND vrednost
+NULL, NOT NULL
+Datum brez ure najde cel dan.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::worksheet::EditableRows</name>
+    <message>
+        <source>The result cannot be edited: it does not come from exactly one table.</source>
+        <translation>Rezultata ni mogoče popravljati: ne izhaja iz natanko ene tabele.</translation>
+    </message>
+    <message>
+        <source>The result cannot be edited: its columns cannot be matched with the query.</source>
+        <translation>Rezultata ni mogoče popravljati: njegovih stolpcev ne morem povezati s poizvedbo.</translation>
+    </message>
+    <message>
+        <source>The result cannot be edited: it does not carry the ROWID of its rows.</source>
+        <translation>Rezultata ni mogoče popravljati: ne vsebuje ROWID svojih vrstic.</translation>
+    </message>
+    <message>
+        <source>The row with ROWID %1 no longer exists: it was deleted in the meantime.</source>
+        <translation>Vrstica z ROWID %1 ne obstaja več: medtem je bila zbrisana.</translation>
+    </message>
+    <message>
+        <source>Column %1 of the result cannot be edited.</source>
+        <translation>Stolpca %1 rezultata ni mogoče popravljati.</translation>
+    </message>
+    <message>
+        <source>A row to be inserted holds no value.</source>
+        <translation>Nova vrstica nima nobene vrednosti.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::worksheet::Explain</name>
+    <message>
+        <source>ERROR ON:</source>
+        <translation>Napaka na:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::worksheet::History</name>
+    <message>
+        <source>NO HISTORY TABLE (VEXA_UTIL.VEXA_HIST) DEFINED</source>
+        <translation>Tabela za zgodovino ne obstaja (VEXA_UTIL.VEXA_HIST)</translation>
+    </message>
+    <message>
+        <source>FIRST CLOSE CURRENT TRANSACTION!</source>
+        <translation>Najprej zapri trenutno transakcijo!</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::worksheet::LiveQuery</name>
+    <message>
+        <source>The query cannot be made live: the change would fall inside a string, a quoted name or a comment.</source>
+        <translation>Poizvedbe ne morem pretvoriti v LIVE: sprememba bi padla v niz, ime v narekovajih ali komentar.</translation>
+    </message>
+    <message>
+        <source>The query cannot be made live: its FROM list holds more than one table.</source>
+        <translation>Poizvedbe ne morem pretvoriti v LIVE: v seznamu FROM je več kot ena tabela.</translation>
+    </message>
+    <message>
+        <source>The query cannot be made live: its FROM clause cannot be read.</source>
+        <translation>Poizvedbe ne morem pretvoriti v LIVE: dela FROM ne znam prebrati.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,1209 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sl_SI">
+<context>
+    <name>vexa::batch::Batch</name>
+    <message>
+        <source>Invalid objects remain in %1</source>
+        <translation>V %1 ostajajo neveljavni objekti</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::GuiBatchHost</name>
+    <message>
+        <source>The program was ended at the logon</source>
+        <translation>Program je bil končan ob prijavi</translation>
+    </message>
+    <message>
+        <source>The errors window was closed</source>
+        <translation>Okno napak je bilo zaprto</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TMessageForm</name>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Da</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Ne</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Prekliči</translation>
+    </message>
+    <message>
+        <source>&amp;Abort</source>
+        <translation>Pre&amp;kini</translation>
+    </message>
+    <message>
+        <source>&amp;Repeat</source>
+        <translation>Po&amp;novi</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>Prez&amp;ri</translation>
+    </message>
+    <message>
+        <source>A&amp;ll</source>
+        <translation>&amp;Vse</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Po&amp;moč</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Popravi</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmAbout</name>
+    <message>
+        <source>About PL-SQL Editor</source>
+        <translation>O programu PL-SQL Editor</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Verzija %1</translation>
+    </message>
+    <message>
+        <source>Oracle sessions through the Oracle client loaded at run time</source>
+        <translation>Seje Oracle prek odjemalca Oracle, naloženega ob zagonu</translation>
+    </message>
+    <message>
+        <source>Settings in MONITOR.INI, main window, logon dialog and logon checks</source>
+        <translation>Nastavitve v MONITOR.INI, glavno okno, prijavno okno in preverjanja ob prijavi</translation>
+    </message>
+    <message>
+        <source>Saved login data, password store and password selectors</source>
+        <translation>Shranjeni prijavni podatki, shramba gesel in izbirniki gesel</translation>
+    </message>
+    <message>
+        <source>Shared message and confirmation dialogs, user comments</source>
+        <translation>Skupna okna za sporočila in potrditve, komentarji uporabnikov</translation>
+    </message>
+    <message>
+        <source>vexa_sql_batch: the command files run unattended, without a display</source>
+        <translation>vexa_sql_batch: ukazne datoteke tečejo brez nadzora, brez zaslona</translation>
+    </message>
+    <message>
+        <source>Windows and tools of this build</source>
+        <translation>Okna in orodja te izdaje</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Verzija</translation>
+    </message>
+    <message>
+        <source>Utility schema VEXA_UTIL</source>
+        <translation>Pomožna shema VEXA_UTIL</translation>
+    </message>
+    <message>
+        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program&apos;s parameters</source>
+        <translation>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): parametri programa</translation>
+    </message>
+    <message>
+        <source>vexa_util.CanUseLargeRB and vexa_util.activateLARGERB: the large rollback segment</source>
+        <translation>vexa_util.CanUseLargeRB in vexa_util.activateLARGERB: velik rollback segment</translation>
+    </message>
+    <message>
+        <source>VEXA_UTIL.VEXA_EXS: the statements of the stored scripts and their states</source>
+        <translation>VEXA_UTIL.VEXA_EXS: stavki shranjenih skript in njihova stanja</translation>
+    </message>
+    <message>
+        <source>vexa_util.vexa_hist: the worksheet&apos;s statement history</source>
+        <translation>vexa_util.vexa_hist: zgodovina stavkov poizvedb</translation>
+    </message>
+    <message>
+        <source>Business system schema KALM</source>
+        <translation>Shema poslovnega sistema KALM</translation>
+    </message>
+    <message>
+        <source>KALM.ISEC_USERS (USER__ID, USERNAME, USERDEF1, USERADMI): users and their rights</source>
+        <translation>KALM.ISEC_USERS (USER__ID, USERNAME, USERDEF1, USERADMI): uporabniki in njihove pravice</translation>
+    </message>
+    <message>
+        <source>KALM.pckLogParam (getUser, initParam): the application user of a session</source>
+        <translation>KALM.pckLogParam (getUser, initParam): uporabnik aplikacije v seji</translation>
+    </message>
+    <message>
+        <source>Files beside the program</source>
+        <translation>Datoteke ob programu</translation>
+    </message>
+    <message>
+        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site&apos;s selector passwords and login key</source>
+        <translation>MONITOR.INI: nastavitve; razdelki BAZA_&lt;alias&gt; hranijo shrambo gesel, razdelek PASSWORDS gesla izbirnikov in prijavni ključ lokacije</translation>
+    </message>
+    <message>
+        <source>VEXA_SQL.MCR (CURR_MACRO_FILE): shortcuts and pop-up macros</source>
+        <translation>VEXA_SQL.MCR (CURR_MACRO_FILE): bližnjice in makri v pojavnem meniju</translation>
+    </message>
+    <message>
+        <source>Files elsewhere</source>
+        <translation>Druge datoteke</translation>
+    </message>
+    <message>
+        <source>sqlComm.txt in the comment folder (CURR_COMMENT_DIR): user comments</source>
+        <translation>sqlComm.txt v mapi komentarjev (CURR_COMMENT_DIR): komentarji uporabnikov</translation>
+    </message>
+    <message>
+        <source>Oracle client</source>
+        <translation>Odjemalec Oracle</translation>
+    </message>
+    <message>
+        <source>The Oracle client library (OCI) and its net service names</source>
+        <translation>Knjižnica odjemalca Oracle (OCI) in njena imena omrežnih storitev</translation>
+    </message>
+    <message>
+        <source>Instalation Hints</source>
+        <translation>Navodila za namestitev</translation>
+    </message>
+    <message>
+        <source>vexa_sql [options] [batch parameters]</source>
+        <translation>vexa_sql [opcije] [paketni parametri]</translation>
+    </message>
+    <message>
+        <source>--help: show the options</source>
+        <translation>--help: izpiše opcije</translation>
+    </message>
+    <message>
+        <source>--version: show the version</source>
+        <translation>--version: izpiše verzijo</translation>
+    </message>
+    <message>
+        <source>--replay FILE: the test instance of a scenario file</source>
+        <translation>--replay DATOTEKA: testna instanca iz datoteke scenarija</translation>
+    </message>
+    <message>
+        <source>--transcript FILE: every database call, one JSON line each</source>
+        <translation>--transcript DATOTEKA: vsak klic baze, vsak v svoji vrstici JSON</translation>
+    </message>
+    <message>
+        <source>--record FILE: record the calls to the database as a scenario</source>
+        <translation>--record DATOTEKA: klice baze zapiše kot scenarij</translation>
+    </message>
+    <message>
+        <source>The batch parameters follow the options</source>
+        <translation>Paketni parametri sledijo opcijam</translation>
+    </message>
+    <message>
+        <source>Batch parameters</source>
+        <translation>Paketni parametri</translation>
+    </message>
+    <message>
+        <source>@FILE [USER [PASSWORD [SERVER]]]: run the commands of a command file; USER, PASSWORD and SERVER fill in its first CONNECT line where it lacks them</source>
+        <translation>@DATOTEKA [UPORABNIK [GESLO [STREŽNIK]]]: izvedi ukaze ukazne datoteke; UPORABNIK, GESLO in STREŽNIK dopolnijo njeno prvo vrstico CONNECT, kjer jih nima</translation>
+    </message>
+    <message>
+        <source>@MU_FILE ...: a run over several installations (not available in this build)</source>
+        <translation>@MU_DATOTEKA ...: izvajanje na več instalacijah (v tej izdaji ni na voljo)</translation>
+    </message>
+    <message>
+        <source>COMMAND [P1 [P2 [P3]]]: run one command; the logon is interactive</source>
+        <translation>UKAZ [P1 [P2 [P3]]]: izvedi en ukaz; prijava je ročna</translation>
+    </message>
+    <message>
+        <source>USER PASSWORD-SELECTOR [SERVER]: an automatic logon only; the program ends after it</source>
+        <translation>UPORABNIK IZBIRA-GESLA [STREŽNIK]: samo samodejna prijava; program se po njej konča</translation>
+    </message>
+    <message>
+        <source>Command file</source>
+        <translation>Ukazna datoteka</translation>
+    </message>
+    <message>
+        <source>One command a line: the command word and up to three parameters separated by blanks</source>
+        <translation>En ukaz v vrstici: ukazna beseda in do trije parametri, ločeni s presledki</translation>
+    </message>
+    <message>
+        <source>A parameter in double quotes may hold blanks; commands and parameters are upper-cased</source>
+        <translation>Parameter v dvojnih narekovajih lahko vsebuje presledke; ukazi in parametri se pretvorijo v velike črke</translation>
+    </message>
+    <message>
+        <source>Empty lines and unknown commands are ignored</source>
+        <translation>Prazne vrstice in neznani ukazi se prezrejo</translation>
+    </message>
+    <message>
+        <source>instance.txt beside the program: the whole list runs once for each database alias in it</source>
+        <translation>instance.txt poleg programa: celoten seznam se izvede enkrat za vsak alias baze v njej</translation>
+    </message>
+    <message>
+        <source>When every command succeeded the program closes itself one second after the run; after a failure it stays open</source>
+        <translation>Ko so vsi ukazi uspeli, se program sekundo po izvajanju sam zapre; po napaki ostane odprt</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Ukazi</translation>
+    </message>
+    <message>
+        <source>CONNECT user password server: log on; the first CONNECT line is the automatic logon of the start; server VEXAAUDT: the audit database</source>
+        <translation>CONNECT uporabnik geslo strežnik: prijava; prva vrstica CONNECT je samodejna prijava ob zagonu; strežnik VEXAAUDT: baza za audit</translation>
+    </message>
+    <message>
+        <source>OWNER owner: the owner the tools work on</source>
+        <translation>OWNER lastnik: lastnik, nad katerim delajo orodja</translation>
+    </message>
+    <message>
+        <source>LARGERB ON|OFF [segment]: the large rollback segment online or offline; it is taken offline at the end of the run</source>
+        <translation>LARGERB ON|OFF [segment]: velik rollback segment online ali offline; na koncu izvajanja se izklopi</translation>
+    </message>
+    <message>
+        <source>RESTRICTEDLOGIN ENABLE|DISABLE [STOP]: the restricted session; with STOP the program asks while users without the privilege are logged on</source>
+        <translation>RESTRICTEDLOGIN ENABLE|DISABLE [STOP]: omejitev prijav; s STOP program sprašuje, dokler so prijavljeni uporabniki brez te pravice</translation>
+    </message>
+    <message>
+        <source>SCRIPT name folder: load the script when it is not stored yet and run it in the script window</source>
+        <translation>SCRIPT ime mapa: naloži skripto, če še ni shranjena, in jo izvedi v oknu skript</translation>
+    </message>
+    <message>
+        <source>ERRORS [owner|AUDIT]: recompile the invalid objects of the owner (of the logged on user for AUDIT or none); the errors window stays open when some remain</source>
+        <translation>ERRORS [lastnik|AUDIT]: prevedi neveljavne objekte lastnika (prijavljenega uporabnika pri AUDIT ali brez parametra); okno napak ostane odprto, če kateri ostanejo</translation>
+    </message>
+    <message>
+        <source>LASTVERSIONCHECK name,name,...: when none of the scripts has run on the database, the list is written to the error file (CURR_ERR_FILE) and the list stops</source>
+        <translation>LASTVERSIONCHECK ime,ime,...: če se na bazi ni izvedla nobena od skript, se seznam zapiše v datoteko napak (CURR_ERR_FILE) in izvajanje seznama se ustavi</translation>
+    </message>
+    <message>
+        <source>IMPORT arguments: run the loader of CURR_LOADER with the arguments; an exit code other than 0 is a failure</source>
+        <translation>IMPORT argumenti: zaženi nalagalnik iz CURR_LOADER z argumenti; izhodna koda, različna od 0, je napaka</translation>
+    </message>
+    <message>
+        <source>Options of a command file</source>
+        <translation>Nastavitve ukazne datoteke</translation>
+    </message>
+    <message>
+        <source>LANGUAGE SLO|ANG: the language of this start</source>
+        <translation>LANGUAGE SLO|ANG: jezik tega zagona</translation>
+    </message>
+    <message>
+        <source>SAVELOGINDATA: save the login data after the logon of a CONNECT line with no password</source>
+        <translation>SAVELOGINDATA: po prijavi z vrstico CONNECT brez gesla shrani podatke za prijavo</translation>
+    </message>
+    <message>
+        <source>USELOGINDATA: a CONNECT line with no password logs on with the saved login data</source>
+        <translation>USELOGINDATA: vrstica CONNECT brez gesla se prijavi s shranjenimi podatki za prijavo</translation>
+    </message>
+    <message>
+        <source>CLEARLOGINDATA: clear the saved login data when the program ends</source>
+        <translation>CLEARLOGINDATA: ob koncu programa izbriši shranjene podatke za prijavo</translation>
+    </message>
+    <message>
+        <source>Not available in this build</source>
+        <translation>V tej izdaji ni na voljo</translation>
+    </message>
+    <message>
+        <source>VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
+        <translation>VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
+    </message>
+    <message>
+        <source>Script directives (script files)</source>
+        <translation>Direktive skript (datoteke skript)</translation>
+    </message>
+    <message>
+        <source>A line beginning with / ends a statement; a line beginning with -- in the first column is dropped</source>
+        <translation>Vrstica, ki se začne z /, zaključi ukaz; vrstica z -- v prvem stolpcu se izpusti</translation>
+    </message>
+    <message>
+        <source>#DECLARE NAME value (or &quot;value&quot;): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
+        <translation>#DECLARE IME vrednost (ali &quot;vrednost&quot;): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
+    </message>
+    <message>
+        <source>#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when the condition runs without error (with REZULTAT: when its first column is not 0)</source>
+        <translation>#IF[n] pogoj #ENDIF ukaz: ukaz in naslednjih n-1 se shranijo samo, če se pogoj izvede brez napake (z REZULTAT: če prvi stolpec ni 0)</translation>
+    </message>
+    <message>
+        <source>#IFNOT[n] condition #ENDIF statement: the same with the condition inverted</source>
+        <translation>#IFNOT[n] pogoj #ENDIF ukaz: enako z obrnjenim pogojem</translation>
+    </message>
+    <message>
+        <source>#PL/SQL#file: the contents of the file run as one statement</source>
+        <translation>#PL/SQL#datoteka: vsebina datoteke se izvede kot en ukaz</translation>
+    </message>
+    <message>
+        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table&apos;s primary key</source>
+        <translation>#ENABLE#[lastnik.]tabela, #DISABLE#[lastnik.]tabela: vklop ali izklop tujih ključev, ki kažejo na primarni ključ tabele</translation>
+    </message>
+    <message>
+        <source>Password of a CONNECT line</source>
+        <translation>Geslo v vrstici CONNECT</translation>
+    </message>
+    <message>
+        <source>1 to 5: the stored password, else the site&apos;s password SELECTOR1..5</source>
+        <translation>1 do 5: shranjeno geslo, sicer geslo SELECTOR1..5 lokacije</translation>
+    </message>
+    <message>
+        <source>X: the stored password only</source>
+        <translation>X: samo shranjeno geslo</translation>
+    </message>
+    <message>
+        <source>Y: the stored password, else the utility schema&apos;s password</source>
+        <translation>Y: shranjeno geslo, sicer geslo sheme VEXA_UTIL</translation>
+    </message>
+    <message>
+        <source>A before a selector (A1, AX): audit logon</source>
+        <translation>A pred izbiro (A1, AX): prijava za audit</translation>
+    </message>
+    <message>
+        <source>empty: the saved login data</source>
+        <translation>prazno: shranjeni podatki za prijavo</translation>
+    </message>
+    <message>
+        <source>anything else: the password itself</source>
+        <translation>karkoli drugega: geslo samo</translation>
+    </message>
+    <message>
+        <source>Start Parameters</source>
+        <translation>Zagonski parametri</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmComments</name>
+    <message>
+        <source>User Comments</source>
+        <translation>Uporabniške pripombe</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmCompare</name>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Odpri</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmConnect</name>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Uporabnik:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Geslo:</translation>
+    </message>
+    <message>
+        <source>Database:</source>
+        <translation>Baza:</translation>
+    </message>
+    <message>
+        <source>Save </source>
+        <translation>Shrani:</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>Prijava</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>Izhod</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmErrors</name>
+    <message>
+        <source>Status of Procedures,Functions,Triggers...</source>
+        <translation>Stanje PL/SQL blokov</translation>
+    </message>
+    <message>
+        <source>INVALID OBJECTS</source>
+        <translation>OBJEKTI Z NAPAKAMI</translation>
+    </message>
+    <message>
+        <source>OBJECTS STATE</source>
+        <translation>OBJEKTI-STANJE,ZADNJI POPRAVKI</translation>
+    </message>
+    <message>
+        <source>ERRORS</source>
+        <translation>NAPAKE</translation>
+    </message>
+    <message>
+        <source>ERROR ON DROPPING</source>
+        <translation>NAPAKA PRI BRISANJE OBJEKTA</translation>
+    </message>
+    <message>
+        <source>DROPED</source>
+        <translation>BRISAN</translation>
+    </message>
+    <message>
+        <source>Invalid objects</source>
+        <translation>Objekti z napakami</translation>
+    </message>
+    <message>
+        <source>Status of Procedures,Functions,Triggers</source>
+        <translation>Status objektov</translation>
+    </message>
+    <message>
+        <source>User Errors</source>
+        <translation>Napake</translation>
+    </message>
+    <message>
+        <source>Compile</source>
+        <translation>Prevedi trenuten objekt</translation>
+    </message>
+    <message>
+        <source>Recompile All</source>
+        <translation>Prevedi vse objekte</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Order:</source>
+        <translation>Vrstni red</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Ime</translation>
+    </message>
+    <message>
+        <source>last modification</source>
+        <translation>Zadnji popravek</translation>
+    </message>
+    <message>
+        <source>Invalid</source>
+        <translation>z napakami</translation>
+    </message>
+    <message>
+        <source>Search:</source>
+        <translation>Išči:</translation>
+    </message>
+    <message>
+        <source>&amp;Drop object</source>
+        <translation>Briši objekt</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>Drop %1 %2?</source>
+        <translation>Briši %1 %2?</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmMain</name>
+    <message>
+        <source>A run over several installations is not available in this build</source>
+        <translation>Izvajanje na več instalacijah v tej izdaji ni na voljo</translation>
+    </message>
+    <message>
+        <source>The saved login data cannot be cleared</source>
+        <translation>Shranjenih podatkov za prijavo ni mogoče izbrisati</translation>
+    </message>
+    <message>
+        <source>Commit current transaction</source>
+        <translation>Shrani trenutno transakcijo?</translation>
+    </message>
+    <message>
+        <source>&amp;Connect/Setup</source>
+        <translation>&amp;Prijava/Odjava</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>Prijava</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>Odjava</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Nastavitve</translation>
+    </message>
+    <message>
+        <source>User Comments</source>
+        <translation>Komentarji</translation>
+    </message>
+    <message>
+        <source>&amp;WorkSheet</source>
+        <translation>P&amp;oizvedbe</translation>
+    </message>
+    <message>
+        <source>&amp;Normal</source>
+        <translation>Klasične</translation>
+    </message>
+    <message>
+        <source>Master-Detail</source>
+        <translation>Oče/otrok</translation>
+    </message>
+    <message>
+        <source>&amp;Script</source>
+        <translation>Skripta</translation>
+    </message>
+    <message>
+        <source>&amp;Version</source>
+        <translation>&amp;Verzije</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Version Check</source>
+        <translation>Verzije</translation>
+    </message>
+    <message>
+        <source>Instalations</source>
+        <translation>Instalacije</translation>
+    </message>
+    <message>
+        <source>Edit P&amp;L </source>
+        <translation>&amp;Urejevalnik</translation>
+    </message>
+    <message>
+        <source>execute &amp;Script</source>
+        <translation>&amp;Skripte</translation>
+    </message>
+    <message>
+        <source>Stru&amp;ctures</source>
+        <translation>S&amp;trukture</translation>
+    </message>
+    <message>
+        <source>&amp;Tables</source>
+        <translation>Tabele</translation>
+    </message>
+    <message>
+        <source>PL/SQL blocks</source>
+        <translation>PL/SQL bloki</translation>
+    </message>
+    <message>
+        <source>Grant/Revoke rigjts</source>
+        <translation>Pravice</translation>
+    </message>
+    <message>
+        <source>&amp;Errors</source>
+        <translation>&amp;Napake</translation>
+    </message>
+    <message>
+        <source>&amp;Utilities</source>
+        <translation>Ra&amp;zno</translation>
+    </message>
+    <message>
+        <source>Large RB Online</source>
+        <translation>Velik RB Online</translation>
+    </message>
+    <message>
+        <source>Kalmira LOG activities</source>
+        <translation>Prijava/Odjava</translation>
+    </message>
+    <message>
+        <source>Show KALMIRA log</source>
+        <translation>Prikaži KALMIRA log</translation>
+    </message>
+    <message>
+        <source>Show Oracle&apos;s file</source>
+        <translation>Prikaži Oracle datoteko</translation>
+    </message>
+    <message>
+        <source>Pipes</source>
+        <translation>Pipe</translation>
+    </message>
+    <message>
+        <source>System Params</source>
+        <translation>Sistemski parametri</translation>
+    </message>
+    <message>
+        <source>Restricted Session ON</source>
+        <translation>Omejitev prijav na Oracle</translation>
+    </message>
+    <message>
+        <source>Restricted Session OFF</source>
+        <translation>Sprostitev prijav na Oracle</translation>
+    </message>
+    <message>
+        <source>Show Unrestricted sessions</source>
+        <translation>Prikaz nedovoljenih prijav</translation>
+    </message>
+    <message>
+        <source>Show logins under...</source>
+        <translation>Predolge prijave</translation>
+    </message>
+    <message>
+        <source>Refresh &amp;Tables</source>
+        <translation>Osveževanje tabel</translation>
+    </message>
+    <message>
+        <source>C&amp;ompare</source>
+        <translation>Primerjava struktur</translation>
+    </message>
+    <message>
+        <source>C&amp;heck tables</source>
+        <translation>Preveri tabele</translation>
+    </message>
+    <message>
+        <source>&amp;Repair table</source>
+        <translation>Popravi Tabelo</translation>
+    </message>
+    <message>
+        <source>Search for disabled constraints</source>
+        <translation>Iskanje ukinjenih konstraintov</translation>
+    </message>
+    <message>
+        <source>Search for disabled triggers</source>
+        <translation>Iskanje ukinjenih triggerjev</translation>
+    </message>
+    <message>
+        <source>&amp;SQLUtil</source>
+        <translation>Razni programi</translation>
+    </message>
+    <message>
+        <source>Tables-reccount</source>
+        <translation>Tabele-pomožni progami</translation>
+    </message>
+    <message>
+        <source>Oracle-view </source>
+        <translation>Oracle-pregled</translation>
+    </message>
+    <message>
+        <source>Generate Replace procedure</source>
+        <translation>generiraj Replace proceduro</translation>
+    </message>
+    <message>
+        <source>Instalations for more users</source>
+        <translation>Več uporabnikov-hosting</translation>
+    </message>
+    <message>
+        <source>System Jobs</source>
+        <translation>Sistemska opravila</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Zaklepanje</translation>
+    </message>
+    <message>
+        <source>Auditing</source>
+        <translation>Auditing</translation>
+    </message>
+    <message>
+        <source>Cube</source>
+        <translation>Kocka</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Table&apos;s length</source>
+        <translation>Dolžine tabel</translation>
+    </message>
+    <message>
+        <source>Analyze table</source>
+        <translation>Analiza tabele</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Pomoč</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Konec</translation>
+    </message>
+    <message>
+        <source>Connect to Database</source>
+        <translation>Prijava</translation>
+    </message>
+    <message>
+        <source>Work Sheet</source>
+        <translation>Poizvedbe</translation>
+    </message>
+    <message>
+        <source>Master/Detail Form</source>
+        <translation>Poizvedbe-Oče/otrok</translation>
+    </message>
+    <message>
+        <source>WorkSheet-SCRIPT</source>
+        <translation>Poizvedbe-skripta</translation>
+    </message>
+    <message>
+        <source>Edit PL/SQL Script</source>
+        <translation>Urejevalnik PL/SQL skript</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Verzije</translation>
+    </message>
+    <message>
+        <source>Execute Script</source>
+        <translation>Izvajanje Skript</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Pregled napak</translation>
+    </message>
+    <message>
+        <source>Table Structures</source>
+        <translation>Strukture tabel,podatki,odvisnosti,indeksi</translation>
+    </message>
+    <message>
+        <source>PL/SQL structures</source>
+        <translation>Strukture PL/SQL blokov</translation>
+    </message>
+    <message>
+        <source>Minimize/Maximize Main Form</source>
+        <translation>Zmanjševanje glavne forme</translation>
+    </message>
+    <message>
+        <source>Select Window</source>
+        <translation>Prikaz odprtih oken</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod iz programa</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmScript</name>
+    <message>
+        <source>EXECUTE SCRIPT</source>
+        <translation>IZVAJANJE SKRIPT</translation>
+    </message>
+    <message>
+        <source>ENTER ACTIVE SCRIPT</source>
+        <translation>VNESI AKTIVNO SKRIPTO</translation>
+    </message>
+    <message>
+        <source>SCRIPT IS NOT EMPTY :</source>
+        <translation>SKRIPTA NI PRAZNA :</translation>
+    </message>
+    <message>
+        <source>RECORDS</source>
+        <translation>ZAPISOV</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>VSI</translation>
+    </message>
+    <message>
+        <source>No file defined!</source>
+        <translation>Definiraj datoteko!</translation>
+    </message>
+    <message>
+        <source>SCRIPTS EXECUTED OK</source>
+        <translation>USPEŠNO IZVEDENE SKRIPTE</translation>
+    </message>
+    <message>
+        <source>SCRIPTS EXECUTED NOK</source>
+        <translation>NEUSPEŠNO IZVEDENE SKRIPTE</translation>
+    </message>
+    <message>
+        <source>SCRIPT EXECUTED OK</source>
+        <translation>USPEŠNO IZVEDENA SKRIPTA</translation>
+    </message>
+    <message>
+        <source>SCRIPT EXECUTED NOK</source>
+        <translation>NEUSPEŠNO IZVEDENA SKRIPTA</translation>
+    </message>
+    <message>
+        <source>Open script from file</source>
+        <translation>Odpri datoteko</translation>
+    </message>
+    <message>
+        <source>Execute script</source>
+        <translation>Izvedi</translation>
+    </message>
+    <message>
+        <source>Delete scripts</source>
+        <translation>Brisanje skript</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Iskanje</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistika</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Napake</translation>
+    </message>
+    <message>
+        <source>Large RB ONLINE</source>
+        <translation>Velik RB ONLINE</translation>
+    </message>
+    <message>
+        <source>Last version:</source>
+        <translation>Zadnja verzija:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>ACTIVE SCRIPT:</source>
+        <translation>Aktivna skripta:</translation>
+    </message>
+    <message>
+        <source>Filt./Error:</source>
+        <translation>Flt/Napaka</translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation> Tip:</translation>
+    </message>
+    <message>
+        <source>N - NOT EXECUTED</source>
+        <translation>N - NEIZVRŠENI</translation>
+    </message>
+    <message>
+        <source>X - EXECUTED</source>
+        <translation>X - IZVRŠENI</translation>
+    </message>
+    <message>
+        <source>D - DELETED</source>
+        <translation>D - BRISANI</translation>
+    </message>
+    <message>
+        <source>E - ERRORS</source>
+        <translation>E - NAPAKE</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Script:</source>
+        <translation>Skripta:</translation>
+    </message>
+    <message>
+        <source>&amp;Put into Table</source>
+        <translation>Shrani v tabelo</translation>
+    </message>
+    <message>
+        <source>&amp;Save Script</source>
+        <translation>Shrani skripto</translation>
+    </message>
+    <message>
+        <source>Execute Current Script</source>
+        <translation>Izvedi trenutno skripto</translation>
+    </message>
+    <message>
+        <source>Execute All</source>
+        <translation>Izvedi vse skripte</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>STOP</translation>
+    </message>
+    <message>
+        <source>Break on error</source>
+        <translation>Stop na nap.</translation>
+    </message>
+    <message>
+        <source>Thread</source>
+        <translation>ozadje</translation>
+    </message>
+    <message>
+        <source>Mess</source>
+        <translation>Spor</translation>
+    </message>
+    <message>
+        <source>&amp;Commit</source>
+        <translation>POTRDI</translation>
+    </message>
+    <message>
+        <source>&amp;Rollback</source>
+        <translation>NAZAJ</translation>
+    </message>
+    <message>
+        <source>Script number:</source>
+        <translation>Številka skripte:</translation>
+    </message>
+    <message>
+        <source>Errors:</source>
+        <translation>Napaka</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Ni mogoče pisati %1: %2</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>Narejeno.</translation>
+    </message>
+    <message>
+        <source>Cannot read the script file %1.</source>
+        <translation>Datoteke skripte %1 ni mogoče prebrati.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmWorkSheet</name>
+    <message>
+        <source>Block gets:</source>
+        <translation>Block gets:</translation>
+    </message>
+    <message>
+        <source>Consistent gets:</source>
+        <translation>Consistent gets:</translation>
+    </message>
+    <message>
+        <source>Physical reads:</source>
+        <translation>Physical reads:</translation>
+    </message>
+    <message>
+        <source>Consistent changes:</source>
+        <translation>Consistent changes:</translation>
+    </message>
+    <message>
+        <source>Block changes:</source>
+        <translation>Block changes:</translation>
+    </message>
+    <message>
+        <source>ERROR on CREATING THREAD!!! Leave Woorksheet!</source>
+        <translation>Napaka pri kreiranju niti!!! Zapusti formo!</translation>
+    </message>
+    <message>
+        <source>Error on statistic!</source>
+        <translation>Napaka na statistikah!</translation>
+    </message>
+    <message>
+        <source>Error on closing form !</source>
+        <translation>Napaka pri zapiranju forme!</translation>
+    </message>
+    <message>
+        <source>Commit current transaction</source>
+        <translation>Shrani trenutno transakcijo?</translation>
+    </message>
+    <message>
+        <source>String is not DELPHI Query like string</source>
+        <translation>Niz ni tipa DELPHI SQL !</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>izvedi</translation>
+    </message>
+    <message>
+        <source>Break</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Prijava/Odjava</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>&amp;Prijava</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Odjava</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>O&amp;dpri</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Shrani</translation>
+    </message>
+    <message>
+        <source>Save &amp;As</source>
+        <translation>Shrani &amp;kot</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>P&amp;rikaz</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Podatki</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistike</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Izhodni ekran</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Nastavitve</translation>
+    </message>
+    <message>
+        <source>Statistics Screen ON</source>
+        <translation>Vklop okna za stat.</translation>
+    </message>
+    <message>
+        <source>QueryAllRecords</source>
+        <translation>Zajem vseh zapisov</translation>
+    </message>
+    <message>
+        <source>QueryByExample</source>
+        <translation>Lokalne poizvedbe</translation>
+    </message>
+    <message>
+        <source>Enter query by example</source>
+        <translation>Vnos pogojev lokalne poizvedbe</translation>
+    </message>
+    <message>
+        <source>Execute query by example</source>
+        <translation>Izvedi lokalno poizvedbo</translation>
+    </message>
+    <message>
+        <source>DBMS_Output</source>
+        <translation>Prikaz DBMS_OUTPUT</translation>
+    </message>
+    <message>
+        <source>Clear Output ON</source>
+        <translation>Brisanje ekrana</translation>
+    </message>
+    <message>
+        <source>Echo ON</source>
+        <translation>Eho VKLOPLJEN</translation>
+    </message>
+    <message>
+        <source>Large RB ONLINE</source>
+        <translation>LARGERB ONLINE</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Dodatki</translation>
+    </message>
+    <message>
+        <source>Prepare Select Statement</source>
+        <translation>Pripravi SQL stavek</translation>
+    </message>
+    <message>
+        <source>Func/Proc/Package parameters</source>
+        <translation>Funkcije/Procedure</translation>
+    </message>
+    <message>
+        <source>CovertDelphiString</source>
+        <translation>Pretvori Delphi niz</translation>
+    </message>
+    <message>
+        <source>Make Query Live</source>
+        <comment>menu</comment>
+        <translation>&quot;Live&quot; poizvedba</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Zgodovina</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Pomoč</translation>
+    </message>
+    <message>
+        <source>Convert select results into string</source>
+        <translation>Pretvori v niz</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Prejšnji ukaz</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Naslednji ukaz</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>Explain</source>
+        <translation>Razloži potek poizvedbe</translation>
+    </message>
+    <message>
+        <source>Make Query Live</source>
+        <comment>hint</comment>
+        <translation>&quot;Live&quot; poizvedba</translation>
+    </message>
+    <message>
+        <source>Save command to history</source>
+        <translation>Shrani poizvedbo</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Čas:</translation>
+    </message>
+    <message>
+        <source>STATISTICS:</source>
+        <translation>STATISTIKE</translation>
+    </message>
+    <message>
+        <source>Insert record</source>
+        <translation>Vstavi zapis</translation>
+    </message>
+    <message>
+        <source>Delete record</source>
+        <translation>Briši zapis</translation>
+    </message>
+    <message>
+        <source>Edit record</source>
+        <translation>Uredi zapis</translation>
+    </message>
+    <message>
+        <source>Refresh record</source>
+        <translation>Osveži zapis</translation>
+    </message>
+    <message>
+        <source>WorkSheet %1</source>
+        <translation>SQL Poizvedbe %1</translation>
+    </message>
+    <message>
+        <source>WorkSheet</source>
+        <translation>SQL Poizvedbe</translation>
+    </message>
+    <message>
+        <source>Query by example: %1</source>
+        <translation>Lokalna poizvedba: %1</translation>
+    </message>
+    <message>
+        <source>Values of this type cannot be searched.</source>
+        <translation>Po vrednostih te vrste ni mogoče iskati.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::ToolLook</name>
+    <message>
+        <source>%1: not available yet</source>
+        <translation>%1: še ni na voljo</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::WorkSheetHistoryPage</name>
+    <message>
+        <source>History owner:</source>
+        <translation>Lastnik zgodovine:</translation>
+    </message>
+    <message>
+        <source>Refresh History</source>
+        <translation>Osveži zgodovino</translation>
+    </message>
+    <message>
+        <source>Update Current History Sentence</source>
+        <translation>Popravi trenutni stavek zgodovine</translation>
+    </message>
+    <message>
+        <source>Delete Last History Sentence</source>
+        <translation>Briši zadnji stavek zgodovine</translation>
+    </message>
+</context>
+</TS>
