@@ -29,11 +29,6 @@ namespace vexa::batch {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vexa::batch", text);
-}
-
 const QString kCrLf = QStringLiteral("\r\n");
 
 QStringList splitLines(QString text)
