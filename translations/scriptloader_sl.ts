@@ -15,5 +15,9 @@
         <source>#IF WITHOUT #ENDIF, THE LOAD STOPS AT:</source>
         <translation>#IF BREZ #ENDIF, NALAGANJE SE USTAVI PRI:</translation>
     </message>
+    <message>
+        <source>REPLACING :%1: MAKES THE STATEMENT LARGER THAN 64 MB, THE LOAD STOPS AT:</source>
+        <translation>ZAMENJAVA :%1: NAREDI STAVEK VEČJI OD 64 MB, NALAGANJE SE USTAVI PRI:</translation>
+    </message>
 </context>
 </TS>

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -108,23 +109,59 @@ Variable parseDeclaration(const QString& text)
     return v;
 }
 
-// Each occurrence is replaced once: the search goes on after the inserted value, so a value that holds its
-// own placeholder cannot make the replacement run without end.
-void replacePlaceholders(QString& text, const std::vector<Variable>& variables)
+// Chained declarations (a value holding several copies of the next placeholder) grow a statement
+// exponentially; past this many characters (64 MB of text) the load stops instead of exhausting memory.
+constexpr qsizetype kMaxReplacedChars = 32 * 1024 * 1024;
+
+// The next placeholder at or after `from`, without regard to case, or -1. A placeholder starts with ':',
+// which the vectorised search for one character finds quickly; only there is the rest compared.
+qsizetype nextPlaceholder(QStringView text, QStringView placeholder, qsizetype from)
+{
+    const QStringView name = placeholder.mid(1);
+    for (qsizetype p = text.indexOf(u':', from); p >= 0; p = text.indexOf(u':', p + 1)) {
+        if (p + placeholder.size() > text.size())
+            return -1;
+        if (text.mid(p + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    return -1;
+}
+
+// Each occurrence is replaced once, in declaration order: a later variable's placeholders are replaced also
+// inside the values of earlier ones, but a value is never searched for its own placeholder. Each variable
+// costs one pass that counts its placeholders and one that copies the text into a string of the final size,
+// so the cost is linear in the text it produces. Returns the name of the variable whose replacement would
+// make the text longer than `limit`, or an empty string.
+QString replacePlaceholders(QString& text, const std::vector<Variable>& variables, qsizetype limit)
 {
     for (const Variable& v : variables) {
         if (v.name.isEmpty())
             continue;
         const QString placeholder = QLatin1Char(':') + v.name + QLatin1Char(':');
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype p = text.indexOf(placeholder, from, Qt::CaseInsensitive);
-            if (p < 0)
-                break;
-            text.replace(p, placeholder.size(), v.value);
-            from = p + v.value.size();
+        const qsizetype width = placeholder.size();
+        qsizetype count = 0;
+        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
+             p = nextPlaceholder(text, placeholder, p + width))
+            ++count;
+        if (count == 0)
+            continue;
+        const qsizetype size = text.size() + count * (v.value.size() - width);
+        if (size > limit)
+            return v.name;
+        QString out(size, Qt::Uninitialized);
+        QChar* to = out.data();
+        const QChar* const from = text.constData();
+        qsizetype done = 0;
+        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
+             p = nextPlaceholder(text, placeholder, p + width)) {
+            to = std::copy(from + done, from + p, to);
+            to = std::copy(v.value.constBegin(), v.value.constEnd(), to);
+            done = p + width;
         }
+        std::copy(from + done, from + text.size(), to);
+        text = std::move(out);
     }
+    return QString();
 }
 
 struct Condition {
@@ -249,8 +286,17 @@ private:
             }
             m_variables.push_back(parseDeclaration(text));
         } else {
-            if (!m_variables.empty() && text.contains(QLatin1String(":VAR_")))
-                replacePlaceholders(text, m_variables);
+            if (!m_variables.empty() && text.contains(QLatin1String(":VAR_"))) {
+                QString replaced = text;
+                const QString culprit = replacePlaceholders(replaced, m_variables, kMaxReplacedChars);
+                if (!culprit.isEmpty()) {
+                    return stop(tr("REPLACING :%1: MAKES THE STATEMENT LARGER THAN 64 MB, THE LOAD STOPS AT:")
+                                        .arg(culprit) +
+                                    kCrLf + text,
+                                0);
+                }
+                text = std::move(replaced);
+            }
             if (startsWithUpper(text, QLatin1String("#IF"))) {
                 Condition c = parseCondition(text);
                 if (!c.valid)
