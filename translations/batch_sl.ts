@@ -68,4 +68,11 @@
         <translation>Ni mogoče pisati %1: %2</translation>
     </message>
 </context>
+<context>
+    <name>vexa::db::BackendProvider</name>
+    <message>
+        <source>--replay and --record name the same file %1: record into another file</source>
+        <translation>--replay in --record navajata isto datoteko %1: posnemite v drugo datoteko</translation>
+    </message>
+</context>
 </TS>
