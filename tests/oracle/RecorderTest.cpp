@@ -2,6 +2,8 @@
 // both runs must look the same to the program.
 #include "core/db/Recorder.h"
 
+#include "core/common/SecretMask.h"
+
 #include "FakeClient.h"
 #include "QtPrinters.h"
 #include "core/db/Session.h"
@@ -116,7 +118,7 @@ QStringList comparable(const std::vector<TranscriptEntry>& entries)
                           : isSecretVariable(b.name) ? QStringLiteral("***")
                                                      : b.value.toString());
         out << QStringLiteral("%1 | %2 | %3 | %4 %5 %6 | rows %7 | %8")
-                   .arg(e.call, redactSql(e.sql), binds.join(QLatin1Char(',')))
+                   .arg(e.call, vexa::common::maskSecrets(e.sql), binds.join(QLatin1Char(',')))
                    .arg(e.ok)
                    .arg(e.errorCode)
                    .arg(e.errorMessage)

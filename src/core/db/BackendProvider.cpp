@@ -110,6 +110,18 @@ void BackendProvider::reset()
     s.clientFactory = nullptr;
 }
 
+void BackendProvider::finishRecording()
+{
+    std::shared_ptr<ScenarioRecorder> recorder;
+    {
+        ProviderState& s = state();
+        QMutexLocker lock(&s.mutex);
+        recorder = s.recorder;
+    }
+    if (recorder)
+        recorder->finish();
+}
+
 void BackendProvider::setClientFactory(Factory factory)
 {
     ProviderState& s = state();

@@ -83,6 +83,12 @@ bool ownerOnly(const QString& path)
                   QFileDevice::WriteOther));
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -180,11 +186,7 @@ TEST(SecretRecording, TheFileIsReplacedOnlyWhenTheRecordingFinishes)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("scenario.json");
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"rules\": [{\"sql\": \"select 1 from dual\"}]}");
-    }
+    ASSERT_TRUE(writeFile(file, "{\"rules\": [{\"sql\": \"select 1 from dual\"}]}"));
     const QByteArray before = readAll(file);
     auto sc = std::make_shared<Scenario>();
     sc->expect("select 2 from dual");
@@ -210,11 +212,7 @@ TEST(SecretRecording, ReplayAndRecordIntoTheSameFileIsRefused)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("s.json");
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"rules\": []}");
-    }
+    ASSERT_TRUE(writeFile(file, "{\"rules\": []}"));
     ASSERT_TRUE(QFile::link(file, dir.filePath("link.json")));
     for (const QString& record : {file, dir.filePath("./s.json"), dir.filePath("link.json")}) {
         QString error;
