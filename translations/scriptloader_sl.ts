@@ -16,8 +16,8 @@
         <translation>#IF BREZ #ENDIF, NALAGANJE SE USTAVI PRI:</translation>
     </message>
     <message>
-        <source>REPLACING :%1: MAKES THE STATEMENT LARGER THAN 64 MB, THE LOAD STOPS AT:</source>
-        <translation>ZAMENJAVA :%1: NAREDI STAVEK VEČJI OD 64 MB, NALAGANJE SE USTAVI PRI:</translation>
+        <source>REPLACING :%1: MAKES THE STATEMENT LARGER THAN %2 MB, THE LOAD STOPS AT:</source>
+        <translation>ZAMENJAVA :%1: NAREDI STAVEK VEČJI OD %2 MB, NALAGANJE SE USTAVI PRI:</translation>
     </message>
 </context>
 </TS>

@@ -109,19 +109,32 @@ Variable parseDeclaration(const QString& text)
     return v;
 }
 
-// Chained declarations (a value holding several copies of the next placeholder) grow a statement
-// exponentially; past this many characters (64 MB of text) the load stops instead of exhausting memory.
-constexpr qsizetype kMaxReplacedChars = 32 * 1024 * 1024;
+// Whether `text` at `at` holds `name` without regard to case. Names are upper case and nearly always ASCII:
+// that case is compared here directly; anything else is left to Qt's case folding.
+bool nameAt(QStringView text, qsizetype at, QStringView name)
+{
+    const QChar* const t = text.data() + at;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t a = t[i].unicode();
+        const char16_t b = name[i].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return text.mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0;
+        if (a != b && !(a >= u'a' && a <= u'z' && a - (u'a' - u'A') == b) &&
+            !(b >= u'a' && b <= u'z' && b - (u'a' - u'A') == a))
+            return false;
+    }
+    return true;
+}
 
-// The next placeholder at or after `from`, without regard to case, or -1. A placeholder starts with ':',
-// which the vectorised search for one character finds quickly; only there is the rest compared.
+// The next placeholder at or after `from`, without regard to case, or -1. Every ':' is a candidate, so the
+// scan is one tight loop rather than a search call per candidate: a text of nothing but ':' costs the same.
 qsizetype nextPlaceholder(QStringView text, QStringView placeholder, qsizetype from)
 {
     const QStringView name = placeholder.mid(1);
-    for (qsizetype p = text.indexOf(u':', from); p >= 0; p = text.indexOf(u':', p + 1)) {
-        if (p + placeholder.size() > text.size())
-            return -1;
-        if (text.mid(p + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0)
+    const QChar* const t = text.data();
+    const qsizetype last = text.size() - placeholder.size();
+    for (qsizetype p = from; p <= last; ++p) {
+        if (t[p] == u':' && nameAt(text, p + 1, name))
             return p;
     }
     return -1;
@@ -129,9 +142,8 @@ qsizetype nextPlaceholder(QStringView text, QStringView placeholder, qsizetype f
 
 // Each occurrence is replaced once, in declaration order: a later variable's placeholders are replaced also
 // inside the values of earlier ones, but a value is never searched for its own placeholder. Each variable
-// costs one pass that counts its placeholders and one that copies the text into a string of the final size,
-// so the cost is linear in the text it produces. Returns the name of the variable whose replacement would
-// make the text longer than `limit`, or an empty string.
+// costs one pass over the text, so the cost is linear in the text it produces. Returns the name of the
+// variable whose replacement would make the text longer than `limit`, or an empty string.
 QString replacePlaceholders(QString& text, const std::vector<Variable>& variables, qsizetype limit)
 {
     for (const Variable& v : variables) {
@@ -139,26 +151,22 @@ QString replacePlaceholders(QString& text, const std::vector<Variable>& variable
             continue;
         const QString placeholder = QLatin1Char(':') + v.name + QLatin1Char(':');
         const qsizetype width = placeholder.size();
-        qsizetype count = 0;
-        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
-             p = nextPlaceholder(text, placeholder, p + width))
-            ++count;
-        if (count == 0)
+        qsizetype p = nextPlaceholder(text, placeholder, 0);
+        if (p < 0)
             continue;
-        const qsizetype size = text.size() + count * (v.value.size() - width);
-        if (size > limit)
-            return v.name;
-        QString out(size, Qt::Uninitialized);
-        QChar* to = out.data();
-        const QChar* const from = text.constData();
+        QString out;
+        out.reserve(std::min(limit, text.size() + std::max<qsizetype>(0, v.value.size() - width) * 16));
         qsizetype done = 0;
-        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
-             p = nextPlaceholder(text, placeholder, p + width)) {
-            to = std::copy(from + done, from + p, to);
-            to = std::copy(v.value.constBegin(), v.value.constEnd(), to);
+        for (; p >= 0; p = nextPlaceholder(text, placeholder, done)) {
+            if (out.size() + (p - done) + v.value.size() > limit)
+                return v.name;
+            out.append(QStringView(text).mid(done, p - done));
+            out.append(v.value);
             done = p + width;
         }
-        std::copy(from + done, from + text.size(), to);
+        if (out.size() + (text.size() - done) > limit)
+            return v.name;
+        out.append(QStringView(text).mid(done));
         text = std::move(out);
     }
     return QString();
@@ -288,10 +296,14 @@ private:
         } else {
             if (!m_variables.empty() && text.contains(QLatin1String(":VAR_"))) {
                 QString replaced = text;
-                const QString culprit = replacePlaceholders(replaced, m_variables, kMaxReplacedChars);
+                const QString culprit =
+                    replacePlaceholders(replaced, m_variables, m_options.maxStatementChars);
                 if (!culprit.isEmpty()) {
-                    return stop(tr("REPLACING :%1: MAKES THE STATEMENT LARGER THAN 64 MB, THE LOAD STOPS AT:")
-                                        .arg(culprit) +
+                    // One call with both values: a name may itself hold "%2".
+                    const QString megabytes =
+                        QString::number(2 * m_options.maxStatementChars / (1024 * 1024));
+                    return stop(tr("REPLACING :%1: MAKES THE STATEMENT LARGER THAN %2 MB, THE LOAD STOPS AT:")
+                                        .arg(culprit, megabytes) +
                                     kCrLf + text,
                                 0);
                 }
