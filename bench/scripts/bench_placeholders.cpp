@@ -1,7 +1,9 @@
 // Placeholder replacement of the loader on one statement with 1,000,000 placeholders, against copying the
 // same statement, in turns so that both see the same machine load. The counter "ratio" (median of the
 // turns) is what matters: the whole cut of the statement (line split, join, trim, replacement) should cost
-// less than five copies of it. A replacement done in place cost N^2 here (minutes).
+// less than five copies of it. A replacement done in place cost N^2 here (minutes). "ratio_to_plain_cut"
+// compares with cutting the same statement with nothing to replace: the line and join copies of the cut
+// itself are in both.
 //
 // "chained_ms" is the cut of a file of chained declarations (each value holding 27 copies of the next
 // placeholder), which stops the load at the size limit: it must stay well under a second.
@@ -56,7 +58,10 @@ void BM_PlaceholdersAgainstCopy(benchmark::State& state)
 {
     const QString file = QStringLiteral("#DECLARE VAR_X ab\n/\n") + statement() + QStringLiteral("\n/\n");
     const qsizetype expected = statement().size() - 5 * kPlaceholders;
-    std::vector<double> load, copy, ratios;
+    // The same statement with nothing to replace: what the cut costs without the replacement.
+    QString plainFile = file;
+    plainFile.replace(QLatin1String(":VAR_X:"), QLatin1String("#VAR_X#"), Qt::CaseInsensitive);
+    std::vector<double> load, copy, plain, ratios, plainRatios;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -77,14 +82,22 @@ void BM_PlaceholdersAgainstCopy(benchmark::State& state)
             state.SkipWithError("the statement was not replaced as expected");
             return;
         }
+        t.restart();
+        cutScriptText(plainFile, {}, {});
+        const double pl = double(t.nsecsElapsed());
+
         load.push_back(l / 1e6);
         copy.push_back(c / 1e6);
+        plain.push_back(pl / 1e6);
         ratios.push_back(l / c);
+        plainRatios.push_back(l / pl);
     }
     state.counters["placeholders"] = kPlaceholders;
     state.counters["load_ms"] = median(load);
     state.counters["copy_ms"] = median(copy);
+    state.counters["cut_without_placeholders_ms"] = median(plain);
     state.counters["ratio"] = median(ratios);
+    state.counters["ratio_to_plain_cut"] = median(plainRatios);
 }
 BENCHMARK(BM_PlaceholdersAgainstCopy)->Unit(benchmark::kMillisecond)->Iterations(9);
 

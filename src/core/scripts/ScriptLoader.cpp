@@ -140,10 +140,22 @@ qsizetype nextPlaceholder(QStringView text, QStringView placeholder, qsizetype f
     return -1;
 }
 
+// Copies a run of characters inline: between two placeholders the runs are short, and a library call per
+// run would cost more than the run itself.
+QChar* copyRun(const QChar* from, qsizetype n, QChar* to)
+{
+    if (n > 64)
+        return std::copy_n(from, n, to);
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = from[i];
+    return to + n;
+}
+
 // Each occurrence is replaced once, in declaration order: a later variable's placeholders are replaced also
 // inside the values of earlier ones, but a value is never searched for its own placeholder. Each variable
-// costs one pass over the text, so the cost is linear in the text it produces. Returns the name of the
-// variable whose replacement would make the text longer than `limit`, or an empty string.
+// costs a pass that counts its placeholders and one that writes the text into a string of its final size,
+// so the cost is linear in the text it produces. Returns the name of the variable whose replacement would
+// make the text longer than `limit`, or an empty string.
 QString replacePlaceholders(QString& text, const std::vector<Variable>& variables, qsizetype limit)
 {
     for (const Variable& v : variables) {
@@ -151,22 +163,26 @@ QString replacePlaceholders(QString& text, const std::vector<Variable>& variable
             continue;
         const QString placeholder = QLatin1Char(':') + v.name + QLatin1Char(':');
         const qsizetype width = placeholder.size();
-        qsizetype p = nextPlaceholder(text, placeholder, 0);
-        if (p < 0)
+        qsizetype count = 0;
+        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
+             p = nextPlaceholder(text, placeholder, p + width))
+            ++count;
+        if (count == 0)
             continue;
-        QString out;
-        out.reserve(std::min(limit, text.size() + std::max<qsizetype>(0, v.value.size() - width) * 16));
+        const qsizetype size = text.size() + count * (v.value.size() - width);
+        if (size > limit)
+            return v.name;
+        QString out(size, Qt::Uninitialized);
+        QChar* to = out.data();
+        const QChar* const from = text.constData();
         qsizetype done = 0;
-        for (; p >= 0; p = nextPlaceholder(text, placeholder, done)) {
-            if (out.size() + (p - done) + v.value.size() > limit)
-                return v.name;
-            out.append(QStringView(text).mid(done, p - done));
-            out.append(v.value);
+        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
+             p = nextPlaceholder(text, placeholder, done)) {
+            to = copyRun(from + done, p - done, to);
+            to = copyRun(v.value.constData(), v.value.size(), to);
             done = p + width;
         }
-        if (out.size() + (text.size() - done) > limit)
-            return v.name;
-        out.append(QStringView(text).mid(done));
+        copyRun(from + done, text.size() - done, to);
         text = std::move(out);
     }
     return QString();
