@@ -2,10 +2,9 @@
 // both runs must look the same to the program.
 #include "core/db/Recorder.h"
 
-#include "core/common/SecretMask.h"
-
 #include "FakeClient.h"
 #include "QtPrinters.h"
+#include "core/common/SecretMask.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/Transcript.h"

@@ -72,7 +72,8 @@ TEST(PlaceholderGrowth, ManyPlaceholdersInOneStatementAreReplacedInOnePass)
 
     QElapsedTimer t;
     t.start();
-    const Loaded run = cutText(QStringLiteral("#DECLARE VAR_X ab\n/\n") + statement + QStringLiteral("\n/\n"));
+    const Loaded run =
+        cutText(QStringLiteral("#DECLARE VAR_X ab\n/\n") + statement + QStringLiteral("\n/\n"));
     EXPECT_LT(t.elapsed(), 5000);
     ASSERT_TRUE(run.result.ok) << run.result.message.left(200).toStdString();
     ASSERT_EQ(run.stored.size(), 1);
