@@ -104,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.moreInstall = (mode & 1u) != 0;
     options.userAsKalm = QStringLiteral("KALM_2");
     options.userAsDuzezo = QStringLiteral("D");
+    // Chained declarations reach any limit in a few lines; a small one keeps each input fast under the
+    // sanitizers, and the logic at the limit is the same at any size.
+    options.maxStatementChars = 1024 * 1024;
     const int failAt = (mode >> 1) & 7u; // 0: every store succeeds
     const QString text =
         vexa::common::decodeText(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));

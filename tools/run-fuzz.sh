@@ -36,7 +36,8 @@ mkdir -p "$corpus" "$findings"
 if [ -d "$seeds" ]; then
     cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
 fi
-options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1
+# An input that takes longer than 10 s is reported as a hang.
+options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
          -artifact_prefix="$findings/")
 if [ -f "$root/fuzz/$name.dict" ]; then
     options+=(-dict="$root/fuzz/$name.dict")

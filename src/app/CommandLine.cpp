@@ -76,6 +76,11 @@ bool CommandLine::parse(const QStringList& arguments, QString* error)
     return true;
 }
 
+DatabaseOptions::~DatabaseOptions()
+{
+    db::BackendProvider::finishRecording();
+}
+
 void DatabaseOptions::addTo(CommandLine& line)
 {
     line.addValue(QStringLiteral("--replay"), &replayFile);

@@ -43,6 +43,12 @@ struct DatabaseOptions {
     QString transcriptFile;
     QString recordFile;
     bool demo = false; // the bundled demo instance instead of --replay
+    DatabaseOptions() = default;
+    DatabaseOptions(const DatabaseOptions&) = delete;
+    DatabaseOptions& operator=(const DatabaseOptions&) = delete;
+    // Finishes the recording while the program still runs (main's sessions are gone by then): written
+    // during static destruction, dates and numbers would no longer format.
+    ~DatabaseOptions();
     void addTo(CommandLine& line);
     // Registers the Oracle client and configures the backend provider; false with a message on failure.
     bool apply(QString* error) const;

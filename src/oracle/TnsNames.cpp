@@ -32,7 +32,9 @@ bool isWordChar(QChar c)
 
 class Reader {
 public:
-    Reader(const TnsIncludeResolver& resolve, QStringList& aliases, QSet<QString>& seen)
+    // Aliases are kept unique as they are read: a file that names the same aliases over and over (or
+    // includes one that does) must not cost memory per occurrence.
+    Reader(const TnsIncludeResolver& resolve, QSet<QString>& aliases, QSet<QString>& seen)
         : m_resolve(resolve), m_aliases(aliases), m_seen(seen)
     {
     }
@@ -155,7 +157,7 @@ private:
                 return false;
             for (const QString& name : names) {
                 if (!name.isEmpty())
-                    m_aliases.append(name.toUpper());
+                    m_aliases.insert(name.toUpper());
             }
             return true;
         }
@@ -179,7 +181,7 @@ private:
     }
 
     const TnsIncludeResolver& m_resolve;
-    QStringList& m_aliases;
+    QSet<QString>& m_aliases;
     QSet<QString>& m_seen;
 };
 
@@ -206,11 +208,11 @@ std::optional<TnsSource> resolveFileInclude(const QString& path, const QString& 
 
 QStringList parseTnsNames(const TnsSource& source, const TnsIncludeResolver& resolveInclude)
 {
-    QStringList aliases;
+    QSet<QString> unique;
     QSet<QString> seen{source.name};
-    Reader(resolveInclude, aliases, seen).read(source, 0);
+    Reader(resolveInclude, unique, seen).read(source, 0);
+    QStringList aliases(unique.cbegin(), unique.cend());
     aliases.sort();
-    aliases.removeDuplicates();
     return aliases;
 }
 

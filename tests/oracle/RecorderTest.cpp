@@ -4,6 +4,7 @@
 
 #include "FakeClient.h"
 #include "QtPrinters.h"
+#include "core/common/SecretMask.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/db/Transcript.h"
@@ -116,7 +117,7 @@ QStringList comparable(const std::vector<TranscriptEntry>& entries)
                           : isSecretVariable(b.name) ? QStringLiteral("***")
                                                      : b.value.toString());
         out << QStringLiteral("%1 | %2 | %3 | %4 %5 %6 | rows %7 | %8")
-                   .arg(e.call, redactSql(e.sql), binds.join(QLatin1Char(',')))
+                   .arg(e.call, vexa::common::maskSecrets(e.sql), binds.join(QLatin1Char(',')))
                    .arg(e.ok)
                    .arg(e.errorCode)
                    .arg(e.errorMessage)

@@ -1,6 +1,7 @@
 #include "BatchRunner.h"
 
 #include "core/common/OracleNames.h"
+#include "core/common/Platform.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
@@ -41,7 +42,7 @@ bool writeErrorFile(const QString& path, const QString& line, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!common::openOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = file.errorString();
         return false;
     }

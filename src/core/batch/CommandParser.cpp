@@ -1,6 +1,7 @@
 #include "CommandParser.h"
 
 #include "core/common/Platform.h"
+#include "core/common/SecretMask.h"
 #include "core/common/TextCodec.h"
 #include "core/shell/AppState.h"
 
@@ -244,19 +245,7 @@ int firstConnectLine(const QStringList& lines)
 
 QStringList maskedLoaderArguments(const QStringList& arguments)
 {
-    // user/password, user/password@database, and the same after USERID= (in any case).
-    static const QRegularExpression logon(QStringLiteral("^((?:USERID=)?[^/=\\s]+/)([^@\\s]+)(@.*)?$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QStringList out;
-    for (const QString& a : arguments) {
-        const QRegularExpressionMatch m = logon.match(a);
-        const bool keyed = a.contains(QLatin1Char('='));
-        if (m.hasMatch() && (!keyed || a.startsWith(QStringLiteral("USERID="), Qt::CaseInsensitive)))
-            out << m.captured(1) + kMask + m.captured(3);
-        else
-            out << a;
-    }
-    return out;
+    return common::maskLogonArguments(arguments);
 }
 
 QString maskedCommandText(const QString& line)

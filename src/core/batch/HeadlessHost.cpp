@@ -1,5 +1,6 @@
 #include "HeadlessHost.h"
 
+#include "TerminalText.h"
 #include "core/common/Kript.h"
 #include "core/common/LoginData.h"
 #include "core/common/Platform.h"
@@ -127,7 +128,7 @@ HostOutcome HeadlessHost::recompileInvalidObjects(const QString& owner)
 
 void HeadlessHost::showError(const QString& message)
 {
-    m_err << oneLine(message) << '\n';
+    m_err << terminalText(oneLine(message)) << '\n';
     m_err.flush();
 }
 
@@ -152,7 +153,7 @@ QString HeadlessHost::reportLine(const CommandReport& report)
 
 void HeadlessHost::commandFinished(const CommandReport& report)
 {
-    m_out << reportLine(report) << '\n';
+    m_out << terminalText(reportLine(report)) << '\n';
     m_out.flush();
 }
 

@@ -1,5 +1,6 @@
 #include "SingleStatement.h"
 
+#include "TerminalText.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
@@ -46,7 +47,7 @@ qsizetype firstWordStart(const QString& sql)
 
 void reportError(QTextStream& err, const db::OraError& e)
 {
-    err << e.message() << '\n';
+    err << terminalText(e.message()) << '\n';
     if (e.line() > 0)
         err << tr("Error at line %1, position %2").arg(e.line()).arg(e.position()) << '\n';
 }
@@ -54,7 +55,7 @@ void reportError(QTextStream& err, const db::OraError& e)
 void reportWarning(QTextStream& err, const std::optional<db::OraWarning>& warning)
 {
     if (warning)
-        err << tr("Warning: %1").arg(warning->message) << '\n';
+        err << terminalText(tr("Warning: %1").arg(warning->message)) << '\n';
 }
 
 QString rowsProcessedText(qint64 rows)
@@ -62,14 +63,25 @@ QString rowsProcessedText(qint64 rows)
     return rows == 1 ? tr("1 row processed") : tr("%1 rows processed").arg(rows);
 }
 
+QString fieldText(const db::Value& value)
+{
+    switch (value.kind()) {
+    case db::Value::Kind::Null:
+        return QString();
+    case db::Value::Kind::Date:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
 void writeRow(QTextStream& out, const db::Row& row)
 {
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0)
-            out << '\t';
-        out << formatField(row[i]);
-    }
-    out << '\n';
+    QStringList fields;
+    fields.reserve(qsizetype(row.size()));
+    for (const db::Value& v : row)
+        fields << fieldText(v);
+    out << terminalFields(fields).join(QLatin1Char('\t')) << '\n';
 }
 
 } // namespace
@@ -144,37 +156,7 @@ bool parseConnectString(const QString& text, db::ConnectParams* out, QString* er
 
 QString formatField(const db::Value& value)
 {
-    QString text;
-    switch (value.kind()) {
-    case db::Value::Kind::Null:
-        return QString();
-    case db::Value::Kind::Date:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default:
-        text = value.toString();
-        break;
-    }
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            escaped += QLatin1String("\\\\");
-            break;
-        case u'\t':
-            escaped += QLatin1String("\\t");
-            break;
-        case u'\n':
-            escaped += QLatin1String("\\n");
-            break;
-        case u'\r':
-            escaped += QLatin1String("\\r");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    return terminalFields({fieldText(value)}).constFirst();
 }
 
 int runSingleStatement(db::Session& session, const QString& sql, QTextStream& out, QTextStream& err)

@@ -25,7 +25,8 @@ StatementKind classifyStatement(const QString& sql);
 bool parseConnectString(const QString& text, db::ConnectParams* out, QString* error);
 
 // One field of a result line: NULL is empty, dates are "yyyy-MM-dd HH:mm:ss", and backslash, tab, line feed
-// and carriage return are written as \\, \t, \n and \r so that every row stays on one line of fields.
+// and carriage return are written as \\, \t, \n and \r so that every row stays on one line of fields; other
+// control characters are written as \xHH and secrets are masked (terminalFields).
 QString formatField(const db::Value& value);
 
 // Exit codes of a one-shot run.

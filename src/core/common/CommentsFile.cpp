@@ -1,6 +1,6 @@
 #include "CommentsFile.h"
 
-#include "Kript.h"
+#include "Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +26,11 @@ QString readComments(const QString& path, TextEncoding* used)
 bool writeComments(const QString& path, const QString& text, TextEncoding encoding, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(encodeText(text, encoding)) < 0 || !f.commit()) {
+    if (!openOwnerOnly(f, QIODevice::WriteOnly) || f.write(encodeText(text, encoding)) < 0 || !f.commit()) {
         if (error)
             *error = f.errorString();
         return false;
     }
-    restrictToOwner(path);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Platform.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
@@ -135,7 +137,7 @@ bool IniFile::save()
     TextEncoding used;
     const QByteArray bytes = encodeText(text(), m_encoding, &used);
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!openOwnerOnly(f, QIODevice::WriteOnly)) {
         m_error = tr("Cannot write %1: %2").arg(m_path, f.errorString());
         return false;
     }

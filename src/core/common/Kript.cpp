@@ -227,7 +227,6 @@ bool TKript::shraniGeslo(const QString& settingsPath, const QString& alias, cons
             *error = ini.error();
         return false;
     }
-    restrictToOwner(settingsPath);
     return true;
 }
 
@@ -334,11 +333,6 @@ std::optional<QString> TKript::ADDecryptString(const QString& text, const QStrin
         return std::nullopt;
     }
     return QString::fromUtf8(plain);
-}
-
-bool restrictToOwner(const QString& path)
-{
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace vexa::common

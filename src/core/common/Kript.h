@@ -74,8 +74,4 @@ public:
                                                   QString* error = nullptr);
 };
 
-// Who may read the settings file: its owner only, where the file system knows owners, because the password
-// store is in it. False when the permissions could not be set.
-bool restrictToOwner(const QString& path);
-
 } // namespace vexa::common

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 
@@ -13,6 +14,21 @@ void prepareProcessEnvironment()
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
 #endif
+}
+
+bool openOwnerOnly(QFileDevice& file, QIODevice::OpenMode mode)
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (auto* plain = qobject_cast<QFile*>(&file)) {
+        if (!plain->open(mode, ownerOnly))
+            return false;
+    } else if (!file.open(mode)) {
+        return false;
+    }
+    // An existing file keeps its permissions when opened, and a QSaveFile's temporary copy takes those of
+    // the file it replaces: narrowed here, before the first byte. A QSaveFile's copy keeps them on commit.
+    file.setPermissions(ownerOnly);
+    return true;
 }
 
 QString findFileIgnoringCase(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 namespace vexa::common {
@@ -15,5 +16,12 @@ void prepareProcessEnvironment();
 // when it exists, else the one entry per step that differs from it only in case. Empty when there is no
 // such file or when a step matches several entries (which one is meant is not for the program to guess).
 QString findFileIgnoringCase(const QString& path);
+
+// Files that may hold secrets or data (the settings with their password store, transcripts, recordings,
+// reports) are for their owner only, where the file system knows owners. Opens `file` (a QFile or a
+// QSaveFile) for writing so that a new file is created owner-only and an existing one is made owner-only
+// before anything is written to it. False when the file cannot be opened; a file system without owners is not
+// an error.
+bool openOwnerOnly(QFileDevice& file, QIODevice::OpenMode mode);
 
 } // namespace vexa::common

@@ -5,6 +5,7 @@
 #include "replay/ReplayBackend.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 
@@ -34,12 +35,31 @@ QString noClientText()
         "No Oracle client support is built yet: this program cannot reach an Oracle database. "
         "Use --replay FILE to run on a scenario file.");
 }
+// Two names of one file: the same path written differently, or a link to it.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
 } // namespace
 
 bool BackendProvider::configure(const Options& options, QString* error)
 {
     std::shared_ptr<Scenario> scenario;
     std::shared_ptr<TranscriptWriter> transcript;
+    if (!options.replayFile.isEmpty() && !options.recordFile.isEmpty() &&
+        sameFile(options.replayFile, options.recordFile)) {
+        if (error) {
+            *error = QCoreApplication::translate("vexa::db::BackendProvider",
+                                                 "--replay and --record name the same file %1: record into "
+                                                 "another file")
+                         .arg(options.recordFile);
+        }
+        return false;
+    }
     if (!options.replayFile.isEmpty()) {
         QString why;
         scenario = Scenario::fromFile(options.replayFile, &why);
@@ -63,9 +83,9 @@ bool BackendProvider::configure(const Options& options, QString* error)
     std::shared_ptr<ScenarioRecorder> recorder;
     if (!options.recordFile.isEmpty()) {
         recorder = std::make_shared<ScenarioRecorder>(options.recordFile);
-        // Written at once, empty, so that a path that cannot be written fails now and not after the work.
+        // Checked now, so that a path that cannot be written fails before the work and not after it.
         QString why;
-        if (!recorder->save(&why)) {
+        if (!recorder->checkWritable(&why)) {
             if (error) {
                 *error = QCoreApplication::translate("vexa::db::BackendProvider",
                                                      "Cannot write the recording file %1: %2")
@@ -94,6 +114,18 @@ void BackendProvider::reset()
     s.demo = false;
     s.demoFolder.clear();
     s.clientFactory = nullptr;
+}
+
+void BackendProvider::finishRecording()
+{
+    std::shared_ptr<ScenarioRecorder> recorder;
+    {
+        ProviderState& s = state();
+        QMutexLocker lock(&s.mutex);
+        recorder = s.recorder;
+    }
+    if (recorder)
+        recorder->finish();
 }
 
 void BackendProvider::setClientFactory(Factory factory)

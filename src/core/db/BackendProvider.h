@@ -31,6 +31,9 @@ public:
     // a message when any of them fails.
     static bool configure(const Options& options, QString* error);
     static void reset(); // back to the default (no replay, no transcript), for tests
+    // Writes the recording's file (see ScenarioRecorder::finish) once no session records any more; the
+    // program calls it before it ends. Nothing happens without --record.
+    static void finishRecording();
 
     // The Oracle client backend registers itself here; without it, logons fail with a clear message.
     static void setClientFactory(Factory factory);

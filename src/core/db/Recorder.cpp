@@ -1,13 +1,15 @@
 #include "Recorder.h"
 
 #include "Transcript.h"
+#include "core/common/Platform.h"
+#include "core/common/SecretMask.h"
 #include "replay/ReplayBackend.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
-
 #include <cmath>
 
 namespace vexa::db {
@@ -38,7 +40,7 @@ QJsonValue scalarJson(const Value& v)
     case Value::Kind::Date:
         return dateText(v);
     default:
-        return v.toString();
+        return common::maskSecrets(v.toString());
     }
 }
 
@@ -64,24 +66,26 @@ QJsonValue cellJson(const Value& v, ColumnType t)
         return scalarJson(v);
     if (t == ColumnType::Date)
         return dateText(v);
-    return v.toString();
+    return common::maskSecrets(v.toString());
 }
 
 QJsonObject errorJson(int code, const QString& message, int offset = -1)
 {
-    QJsonObject e{{QStringLiteral("code"), code}, {QStringLiteral("message"), redactSql(message)}};
+    QJsonObject e{{QStringLiteral("code"), code}, {QStringLiteral("message"), common::maskSecrets(message)}};
     if (offset >= 0)
         e.insert(QStringLiteral("offset"), offset);
     return e;
 }
 
-// A rule that takes any password where the statement had one: the text with IDENTIFIED BY's operand as a
-// pattern, everything else literal.
-QString secretPattern(const QString& redactedCollapsed)
+// A rule for text that held a secret: its start as written, then anything, since what followed is not kept.
+QString secretPattern(const QString& unmaskedStart)
 {
-    QString p = QRegularExpression::escape(redactedCollapsed);
-    p.replace(QLatin1String("\\*\\*\\*"), QLatin1String("(?:\"[^\"]*\"|'[^']*'|[^\\s;]+)"));
-    return QLatin1Char('^') + p + QLatin1Char('$');
+    return QLatin1Char('^') + QRegularExpression::escape(unmaskedStart);
+}
+
+bool holdsSecret(const Value& v)
+{
+    return v.kind() == Value::Kind::Text && !common::unmaskedStart(v.toString()).isEmpty();
 }
 
 } // namespace
@@ -104,15 +108,22 @@ ScenarioRecorder::Ref ScenarioRecorder::recordExecute(const ExecRequest& before,
 {
     Rule rule;
     const QString collapsed = collapseWhitespace(before.sql);
-    const QString redacted = redactSql(collapsed);
-    if (redacted != collapsed)
-        rule.pattern = secretPattern(redacted);
+    const QString start = common::unmaskedStart(collapsed);
+    if (!start.isEmpty())
+        rule.pattern = secretPattern(start);
     else
         rule.sql = before.sql;
-    rule.key = collapsed.toLower();
+    // Statements that differ only in their secrets share a rule, their responses in the order they came.
+    rule.key = common::maskSecrets(collapsed).toLower();
     for (const BindValue& b : before.binds) {
         if (b.direction == BindDirection::Out || b.type == BindType::Cursor || isSecretVariable(b.name))
             continue;
+        if (holdsSecret(b.value)) {
+            const QString text = b.value.toString();
+            rule.bindPatterns.emplace_back(b.name, secretPattern(common::unmaskedStart(text)));
+            rule.key += QLatin1Char('\n') + b.name + QLatin1Char('~') + common::maskSecrets(text);
+            continue;
+        }
         rule.binds.emplace_back(b.name, b.value);
         rule.key += QLatin1Char('\n') + b.name + QLatin1Char('=') + b.value.toString();
     }
@@ -211,8 +222,8 @@ QJsonObject ScenarioRecorder::toJson() const
         for (const Row& row : rows.rows) {
             QJsonArray cells;
             for (std::size_t i = 0; i < row.size(); ++i) {
-                const ColumnType t = i < std::size_t(rows.columns.size()) ? rows.columns[qsizetype(i)].type
-                                                                          : ColumnType::Text;
+                const ColumnType t =
+                    i < std::size_t(rows.columns.size()) ? rows.columns[qsizetype(i)].type : ColumnType::Text;
                 cells.append(cellJson(row[i], t));
             }
             data.append(cells);
@@ -237,10 +248,12 @@ QJsonObject ScenarioRecorder::toJson() const
             o.insert(QStringLiteral("sql"), rule.sql);
         else
             o.insert(QStringLiteral("match"), rule.pattern);
-        if (!rule.binds.empty()) {
+        if (!rule.binds.empty() || !rule.bindPatterns.empty()) {
             QJsonObject binds;
             for (const auto& [name, value] : rule.binds)
                 binds.insert(name, scalarJson(value));
+            for (const auto& [name, pattern] : rule.bindPatterns)
+                binds.insert(name, QJsonObject{{QStringLiteral("match"), pattern}});
             o.insert(QStringLiteral("binds"), binds);
         }
         QJsonArray responses;
@@ -258,7 +271,7 @@ QJsonObject ScenarioRecorder::toJson() const
             if (r.warning)
                 j.insert(QStringLiteral("warning"), errorJson(r.warning->code, r.warning->message));
             if (!r.output.isEmpty())
-                j.insert(QStringLiteral("output"), QJsonArray::fromStringList(r.output));
+                j.insert(QStringLiteral("output"), QJsonArray::fromStringList(common::maskSecrets(r.output)));
             if (!r.out.empty()) {
                 QJsonObject out;
                 for (const auto& [name, value] : r.out)
@@ -287,15 +300,61 @@ QJsonObject ScenarioRecorder::toJson() const
     return root;
 }
 
-bool ScenarioRecorder::save(QString* error)
+ScenarioRecorder::~ScenarioRecorder()
+{
+    finish();
+}
+
+bool ScenarioRecorder::write(const QString& path, QString* error) const
 {
     const QByteArray json = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+    QSaveFile file(path);
+    if (!common::openOwnerOnly(file, QIODevice::WriteOnly) || file.write(json) != json.size() ||
+        !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool ScenarioRecorder::checkWritable(QString* error) const
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.cancelWriting();
+    return true;
+}
+
+bool ScenarioRecorder::save(QString* error)
+{
+    if (m_path.isEmpty())
+        return true;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_finished)
+            return true;
+    }
+    return write(workingPath(), error);
+}
+
+bool ScenarioRecorder::finish(QString* error)
+{
+    if (m_path.isEmpty())
+        return true;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_finished)
+            return true;
+        m_finished = true;
+    }
+    if (!write(m_path, error))
+        return false;
+    QFile::remove(workingPath());
     return true;
 }
 
@@ -329,8 +388,7 @@ private:
 
 } // namespace
 
-RecordingBackend::RecordingBackend(std::unique_ptr<Backend> inner,
-                                   std::shared_ptr<ScenarioRecorder> recorder)
+RecordingBackend::RecordingBackend(std::unique_ptr<Backend> inner, std::shared_ptr<ScenarioRecorder> recorder)
     : m_inner(std::move(inner)), m_recorder(std::move(recorder))
 {
 }

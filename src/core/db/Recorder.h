@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QString>
-
 #include <deque>
 #include <memory>
 #include <optional>
@@ -18,16 +17,31 @@ namespace vexa::db {
 // variables and, in order, what each execution returned: the columns and the rows the program fetched, rows
 // processed, out values and cursors, the error with its position, a warning, the DBMS_OUTPUT lines read
 // after it, and the transaction state when the program asked for it. A statement run again with the same
-// binds adds a response to its rule. Secrets stay out of the file: a password after IDENTIFIED BY becomes a
-// pattern that takes any password, and variables whose names say they hold one are not written.
+// binds adds a response to its rule. Secrets stay out of the file (common::maskSecrets on every text that
+// quotes SQL: statements, bind and out values, fetched cells, messages, output); a statement or bind value
+// that held one becomes a pattern that takes its start and any rest, and variables whose names say they hold
+// a password are not written.
+//
+// The file itself is replaced once, when the recording finishes (finish(), or when the recorder goes away),
+// so that a killed run leaves whatever the file held. Until then the scenario as it stands is kept in
+// "<file>.part" next to it. Both are for their owner only.
 //
 // Shared by every session of the program; safe to use from several threads.
 class ScenarioRecorder {
 public:
     explicit ScenarioRecorder(QString path);
+    ~ScenarioRecorder();
+    ScenarioRecorder(const ScenarioRecorder&) = delete;
+    ScenarioRecorder& operator=(const ScenarioRecorder&) = delete;
 
-    // Writes the scenario as it stands (also done whenever a recorded session disconnects).
+    // Whether the file can be written, without touching it.
+    bool checkWritable(QString* error = nullptr) const;
+    // Writes the scenario as it stands to the working copy (also done whenever a recorded session
+    // disconnects).
     bool save(QString* error = nullptr);
+    // Writes the file and removes the working copy; later calls do nothing.
+    bool finish(QString* error = nullptr);
+    QString workingPath() const { return m_path + QStringLiteral(".part"); }
     QJsonObject toJson() const;
     const QString& path() const { return m_path; }
 
@@ -66,6 +80,7 @@ private:
         QString sql; // exact text, or empty when `pattern` is used
         QString pattern;
         std::vector<std::pair<QString, Value>> binds;
+        std::vector<std::pair<QString, QString>> bindPatterns; // values that held a secret: their start
         std::vector<Response> responses;
     };
     struct Logon {
@@ -76,7 +91,10 @@ private:
 
     Rows* rowsOf(Ref ref, const QString& cursor);
 
+    bool write(const QString& path, QString* error) const;
+
     QString m_path;
+    bool m_finished = false;
     mutable QMutex m_mutex;
     std::deque<Rule> m_rules;
     std::vector<Logon> m_logons;

@@ -1,27 +1,13 @@
 #include "Transcript.h"
 
+#include "core/common/Platform.h"
+#include "core/common/SecretMask.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace vexa::db {
-
-QString redactSql(const QString& sql)
-{
-    // The password after IDENTIFIED BY (quoted or not, also the VALUES form) and the old one after REPLACE.
-    static const QRegularExpression identified(
-        QStringLiteral("(\\bIDENTIFIED\\s+BY\\s+(?:VALUES\\s+)?)(\"[^\"]*\"?|'[^']*'?|[^\\s;]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression replace(QStringLiteral("(\\bREPLACE\\s+)(\"[^\"]*\"?|[^\\s;]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (!sql.contains(QLatin1String("identified"), Qt::CaseInsensitive))
-        return sql;
-    QString out = sql;
-    out.replace(identified, QStringLiteral("\\1***"));
-    out.replace(replace, QStringLiteral("\\1***"));
-    return out;
-}
 
 bool isSecretVariable(const QString& name)
 {
@@ -49,7 +35,7 @@ QJsonValue valueToJson(const Value& v)
     case Value::Kind::Float:
         return QJsonValue(v.toDouble());
     default:
-        return QJsonValue(v.toString());
+        return QJsonValue(common::maskSecrets(v.toString()));
     }
 }
 } // namespace
@@ -62,7 +48,7 @@ QJsonObject transcriptEntryToJson(const TranscriptEntry& e)
         o.insert(QStringLiteral("session"), e.session);
     o.insert(QStringLiteral("call"), e.call);
     if (!e.sql.isEmpty())
-        o.insert(QStringLiteral("sql"), redactSql(e.sql));
+        o.insert(QStringLiteral("sql"), common::maskSecrets(e.sql));
     if (!e.binds.empty()) {
         QJsonObject binds;
         for (const BindValue& b : e.binds) {
@@ -76,20 +62,20 @@ QJsonObject transcriptEntryToJson(const TranscriptEntry& e)
     if (!e.ok) {
         QJsonObject err;
         err.insert(QStringLiteral("code"), e.errorCode);
-        err.insert(QStringLiteral("message"), redactSql(e.errorMessage));
+        err.insert(QStringLiteral("message"), common::maskSecrets(e.errorMessage));
         o.insert(QStringLiteral("error"), err);
     }
     if (e.rows)
         o.insert(QStringLiteral("rows"), double(e.rows));
     if (!e.output.isEmpty())
-        o.insert(QStringLiteral("output"), QJsonArray::fromStringList(e.output));
+        o.insert(QStringLiteral("output"), QJsonArray::fromStringList(common::maskSecrets(e.output)));
     o.insert(QStringLiteral("ms"), double(e.elapsedMs));
     return o;
 }
 
 TranscriptWriter::TranscriptWriter(const QString& path) : m_file(path)
 {
-    m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    m_ok = common::openOwnerOnly(m_file, QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_ok)
         m_error = m_file.errorString();
 }

@@ -29,11 +29,10 @@ struct TranscriptEntry {
     QStringList output; // lines read by readOutput
 };
 
-// Hides secrets before anything is written: the text after IDENTIFIED BY becomes "***", and so do values of
-// variables whose names say they hold a password.
-QString redactSql(const QString& sql);
+// Variables whose names say they hold a password: their values are never written.
 bool isSecretVariable(const QString& name);
-QJsonObject transcriptEntryToJson(const TranscriptEntry& e); // redacted
+// Secrets hidden: statement, text values, messages and output lines pass through common::maskSecrets.
+QJsonObject transcriptEntryToJson(const TranscriptEntry& e);
 QString valueToTranscriptText(const Value& v);
 
 // Writes entries as JSON lines; shared by every session of the program.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -110,23 +111,83 @@ Variable parseDeclaration(const QString& text)
     return v;
 }
 
-// Each occurrence is replaced once: the search goes on after the inserted value, so a value that holds its
-// own placeholder cannot make the replacement run without end.
-void replacePlaceholders(QString& text, const std::vector<Variable>& variables)
+// Whether `text` at `at` holds `name` without regard to case. Names are upper case and nearly always ASCII:
+// that case is compared here directly; anything else is left to Qt's case folding.
+bool nameAt(QStringView text, qsizetype at, QStringView name)
+{
+    const QChar* const t = text.data() + at;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t a = t[i].unicode();
+        const char16_t b = name[i].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return text.mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0;
+        if (a != b && !(a >= u'a' && a <= u'z' && a - (u'a' - u'A') == b) &&
+            !(b >= u'a' && b <= u'z' && b - (u'a' - u'A') == a))
+            return false;
+    }
+    return true;
+}
+
+// The next placeholder at or after `from`, without regard to case, or -1. Every ':' is a candidate, so the
+// scan is one tight loop rather than a search call per candidate: a text of nothing but ':' costs the same.
+qsizetype nextPlaceholder(QStringView text, QStringView placeholder, qsizetype from)
+{
+    const QStringView name = placeholder.mid(1);
+    const QChar* const t = text.data();
+    const qsizetype last = text.size() - placeholder.size();
+    for (qsizetype p = from; p <= last; ++p) {
+        if (t[p] == u':' && nameAt(text, p + 1, name))
+            return p;
+    }
+    return -1;
+}
+
+// Copies a run of characters inline: between two placeholders the runs are short, and a library call per
+// run would cost more than the run itself.
+QChar* copyRun(const QChar* from, qsizetype n, QChar* to)
+{
+    if (n > 64)
+        return std::copy_n(from, n, to);
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = from[i];
+    return to + n;
+}
+
+// Each occurrence is replaced once, in declaration order: a later variable's placeholders are replaced also
+// inside the values of earlier ones, but a value is never searched for its own placeholder. Each variable
+// costs a pass that counts its placeholders and one that writes the text into a string of its final size,
+// so the cost is linear in the text it produces. Returns the name of the variable whose replacement would
+// make the text longer than `limit`, or an empty string.
+QString replacePlaceholders(QString& text, const std::vector<Variable>& variables, qsizetype limit)
 {
     for (const Variable& v : variables) {
         if (v.name.isEmpty())
             continue;
         const QString placeholder = QLatin1Char(':') + v.name + QLatin1Char(':');
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype p = text.indexOf(placeholder, from, Qt::CaseInsensitive);
-            if (p < 0)
-                break;
-            text.replace(p, placeholder.size(), v.value);
-            from = p + v.value.size();
+        const qsizetype width = placeholder.size();
+        qsizetype count = 0;
+        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
+             p = nextPlaceholder(text, placeholder, p + width))
+            ++count;
+        if (count == 0)
+            continue;
+        const qsizetype size = text.size() + count * (v.value.size() - width);
+        if (size > limit)
+            return v.name;
+        QString out(size, Qt::Uninitialized);
+        QChar* to = out.data();
+        const QChar* const from = text.constData();
+        qsizetype done = 0;
+        for (qsizetype p = nextPlaceholder(text, placeholder, 0); p >= 0;
+             p = nextPlaceholder(text, placeholder, done)) {
+            to = copyRun(from + done, p - done, to);
+            to = copyRun(v.value.constData(), v.value.size(), to);
+            done = p + width;
         }
+        copyRun(from + done, text.size() - done, to);
+        text = std::move(out);
     }
+    return QString();
 }
 
 struct Condition {
@@ -265,8 +326,21 @@ private:
             }
             m_variables.push_back(parseDeclaration(text));
         } else {
-            if (!m_variables.empty() && text.contains(QLatin1String(":VAR_")))
-                replacePlaceholders(text, m_variables);
+            if (!m_variables.empty() && text.contains(QLatin1String(":VAR_"))) {
+                QString replaced = text;
+                const QString culprit =
+                    replacePlaceholders(replaced, m_variables, m_options.maxStatementChars);
+                if (!culprit.isEmpty()) {
+                    // One call with both values: a name may itself hold "%2".
+                    const QString megabytes =
+                        QString::number(2 * m_options.maxStatementChars / (1024 * 1024));
+                    return stop(tr("REPLACING :%1: MAKES THE STATEMENT LARGER THAN %2 MB, THE LOAD STOPS AT:")
+                                        .arg(culprit, megabytes) +
+                                    kCrLf + text,
+                                0);
+                }
+                text = std::move(replaced);
+            }
             if (startsWithUpper(text, QLatin1String("#IF"))) {
                 Condition c = parseCondition(text);
                 if (!c.valid)

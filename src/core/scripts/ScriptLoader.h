@@ -25,6 +25,10 @@ struct LoaderOptions {
     bool moreInstall = false;
     QString userAsKalm;
     QString userAsDuzezo;
+    // Chained declarations (a value holding several copies of the next placeholder) grow a statement
+    // exponentially: replacement that would make one longer than this many characters (64 MB of text) stops
+    // the load instead of exhausting time and memory. Tests and the fuzz target may lower it.
+    qsizetype maxStatementChars = 32 * 1024 * 1024;
 };
 
 // The loader's settings of the logon: the installation mode and its schema names.

@@ -386,7 +386,8 @@ QString RowEdits::updateSql(const EditTarget& target, const std::map<int, db::Va
     int v = 0;
     for (const auto& [column, value] : values) {
         Q_UNUSED(value);
-        sets << QStringLiteral("%1=:v%2").arg(target.columnNames.value(column)).arg(++v);
+        // Appended, not chained through arg(): a quoted column name may itself hold "%1".
+        sets << target.columnNames.value(column) + QStringLiteral("=:v") + QString::number(++v);
     }
     return QStringLiteral("update %1 set %2 where rowid=:rid")
         .arg(target.dmlName, sets.join(QLatin1Char(',')));

@@ -1,27 +1,32 @@
 #include "core/db/Transcript.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using namespace vexa::db;
 
-TEST(Transcript, SecretsAreRedacted)
+TEST(Transcript, EntryJsonMasksSecretsInEveryText)
 {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"create user x identified by Tiger1", "create user x identified by ***"},
-        {"ALTER USER X IDENTIFIED BY \"p w;d\" REPLACE old1;", "ALTER USER X IDENTIFIED BY *** REPLACE ***;"},
-        {"alter user x identified\n by   abc default tablespace users",
-         "alter user x identified\n by   *** default tablespace users"},
-        {"create database link l connect to u identified by pw using 'PROD'",
-         "create database link l connect to u identified by *** using 'PROD'"},
-        {"alter user x identified by values 'S:ABCDEF'", "alter user x identified by values ***"},
-        {"select 'replace me' from dual", "select 'replace me' from dual"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(redactSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    TranscriptEntry e;
+    e.call = "execute";
+    e.sql = "create user appx identified by Secret_Pw2";
+    e.binds = {{"SCRIPT_CONT", BindType::LongText, BindDirection::In,
+                Value::text("create user appx\r\nidentified by Secret_Pw2")},
+               {"N", BindType::Integer, BindDirection::In, Value::integer(7)}};
+    e.ok = false;
+    e.errorCode = 1920;
+    e.errorMessage = "ORA-01920: user name 'APPX' conflicts; alter user appx identified by Secret_Pw2";
+    e.output = {"alter user appx identified", "by Secret_Pw2", "done"};
+    const QJsonObject o = transcriptEntryToJson(e);
+    const QByteArray json = QJsonDocument(o).toJson();
+    EXPECT_FALSE(json.contains("Secret_Pw2")) << json.toStdString();
+    EXPECT_EQ(o["sql"].toString(), "create user appx identified ***");
+    EXPECT_EQ(o["binds"].toObject()["SCRIPT_CONT"].toString(), "create user appx\r\nidentified ***");
+    EXPECT_EQ(o["binds"].toObject()["N"].toInt(), 7);
+    EXPECT_EQ(o["error"].toObject()["message"].toString(),
+              "ORA-01920: user name 'APPX' conflicts; alter user appx identified ***");
+    EXPECT_EQ(o["output"].toArray(), QJsonArray({"alter user appx identified", "***", "***"}));
 }
 
 TEST(Transcript, EntryJsonHidesPasswordVariables)

@@ -57,6 +57,9 @@ public:
     ReplayRule(Match match, const QString& text);
 
     ReplayRule& withBind(const QString& name, const Value& value);
+    // The variable must be bound to a value whose text the pattern (case-insensitive) matches: a recording
+    // keeps only the start of a value that held a secret.
+    ReplayRule& withBindMatching(const QString& name, const QString& pattern);
 
     // Each of these fills the current response; then() starts the next one.
     ReplayRule& returns(const ResultSet& rows);
@@ -93,6 +96,7 @@ private:
     QString m_text; // collapsed exact text, or the pattern
     QRegularExpression m_re;
     std::vector<std::pair<QString, Value>> m_binds;
+    std::vector<std::pair<QString, QRegularExpression>> m_bindPatterns;
     std::vector<ReplayResponse> m_responses;
     std::function<ReplayResponse(const ReplayCall&)> m_handler;
     std::vector<std::pair<QString, QString>> m_when;

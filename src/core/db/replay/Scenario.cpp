@@ -10,7 +10,9 @@
 // Statement rules are tried in file order; "match" is a case-insensitive regular expression on the text with
 // its whitespace collapsed. "binds" (names with or without the colon, any case) must all be bound to equal
 // values: numbers compare by value (1, 1.0 and "1" agree), dates as "YYYY-MM-DD HH:MM:SS", and "" is NULL as
-// it is in Oracle. Responses are used in order and the last one repeats; no "responses" means plain success.
+// it is in Oracle; a bind given as {"match": "^create user"} takes any non-NULL value whose text the
+// case-insensitive regular expression matches. Responses are used in order and the last one repeats; no
+// "responses" means plain success.
 //
 // Keys of a response, all optional and combinable:
 //   "columns": [{"name", "type"}], "rows": [[...]]
@@ -42,6 +44,7 @@
 
 #include "ReplayBackend.h"
 #include "ReplayValues.h"
+#include "core/common/SecretMask.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -79,7 +82,7 @@ QString describeValue(const Value& v)
     case Value::Kind::Date:
         return QStringLiteral("DATE '%1'").arg(v.toString());
     default:
-        return QLatin1Char('\'') + cut(v.toString(), 60) + QLatin1Char('\'');
+        return QLatin1Char('\'') + cut(common::maskSecrets(v.toString()), 60) + QLatin1Char('\'');
     }
 }
 
@@ -463,7 +466,16 @@ void statementRuleAt(Scenario& scenario, const QJsonObject& o, const QString& wh
             const QString bat = path(where, "binds") + QLatin1Char('.') + it.key();
             if (bindKey(it.key()).isEmpty())
                 refuse(bat, QStringLiteral("a bind needs a name"));
-            rule.withBind(it.key(), scalarAt(it.value(), bat));
+            if (it.value().isObject()) {
+                const QJsonObject m = it.value().toObject();
+                onlyKeys(m, bat, {"match"});
+                const QString pattern = stringAt(m.value(QLatin1String("match")), path(bat, "match"));
+                if (!QRegularExpression(pattern).isValid())
+                    refuse(path(bat, "match"), QStringLiteral("invalid regular expression"));
+                rule.withBindMatching(it.key(), pattern);
+            } else {
+                rule.withBind(it.key(), scalarAt(it.value(), bat));
+            }
         }
     }
     const QJsonValue when = o.value(QLatin1String("when"));
@@ -519,6 +531,17 @@ ReplayRule::ReplayRule(Match match, const QString& text) : m_match(match)
 ReplayRule& ReplayRule::withBind(const QString& name, const Value& value)
 {
     m_binds.emplace_back(bindKey(name), value);
+    return *this;
+}
+
+ReplayRule& ReplayRule::withBindMatching(const QString& name, const QString& pattern)
+{
+    QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption |
+                                       QRegularExpression::DotMatchesEverythingOption);
+    if (!re.isValid())
+        throw OraError(errors::UsageError,
+                       QStringLiteral("invalid bind pattern \"%1\": %2").arg(cut(pattern), re.errorString()));
+    m_bindPatterns.emplace_back(bindKey(name), std::move(re));
     return *this;
 }
 
@@ -660,6 +683,11 @@ bool ReplayRule::matches(const ReplayCall& call) const
         if (!b || !bindValueMatches(want, b->value))
             return false;
     }
+    for (const auto& [name, re] : m_bindPatterns) {
+        const BindValue* b = call.bind(name);
+        if (!b || b->value.isNull() || !re.match(b->value.toString()).hasMatch())
+            return false;
+    }
     return true;
 }
 
@@ -681,11 +709,14 @@ int ReplayRule::distanceTo(const ReplayCall& call) const
 
 QString ReplayRule::describe() const
 {
-    QString d = (m_match == Match::Exact ? QStringLiteral("sql: ") : QStringLiteral("match: ")) + cut(m_text);
-    if (!m_binds.empty()) {
+    QString d = (m_match == Match::Exact ? QStringLiteral("sql: ") : QStringLiteral("match: ")) +
+                cut(common::maskSecrets(m_text));
+    if (!m_binds.empty() || !m_bindPatterns.empty()) {
         QStringList binds;
         for (const auto& [name, value] : m_binds)
             binds << describeBind(name, value);
+        for (const auto& [name, re] : m_bindPatterns)
+            binds << name + QStringLiteral(" ~ ") + cut(common::maskSecrets(re.pattern()), 60);
         d += QStringLiteral(" binds: ") + binds.join(QStringLiteral(", "));
     }
     if (!m_when.empty()) {
@@ -873,7 +904,7 @@ Scenario::Decision Scenario::decide(const ReplayCall& call)
     }
 
     const QString text = normalizedOf(call);
-    d.failure = QStringLiteral("no scenario rule matches: \"%1\"").arg(cut(redactSql(text)));
+    d.failure = QStringLiteral("no scenario rule matches: \"%1\"").arg(cut(common::maskSecrets(text)));
     if (!call.binds.empty()) {
         QStringList binds;
         for (const BindValue& b : call.binds)
