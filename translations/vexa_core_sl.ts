@@ -12,14 +12,6 @@
         <translation>Za CONNECT ni podane baze</translation>
     </message>
     <message>
-        <source>statement %1 failed: %2</source>
-        <translation>stavek %1 ni uspel: %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 statements failed</source>
-        <translation>%1 od %2 stavkov ni uspelo</translation>
-    </message>
-    <message>
         <source>Error at line %1, position %2</source>
         <translation>Napaka v vrstici %1, na mestu %2</translation>
     </message>
@@ -54,6 +46,17 @@
     <message>
         <source>Transaction rolled back: a one-shot run keeps no change unless its statement commits it</source>
         <translation>Transakcija preklicana: enkratni zagon ne ohrani sprememb, razen če jih stavek sam potrdi</translation>
+    </message>
+    <message>
+        <source>CONNECT takes the user, the password and the database separated by blanks: write the line as CONNECT user password database</source>
+        <translation>CONNECT sprejme uporabnika, geslo in bazo, ločene s presledki: vrstico zapišite kot CONNECT uporabnik geslo baza</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::batch::Batch</name>
+    <message>
+        <source>Invalid objects remain in %1</source>
+        <translation>V %1 ostajajo neveljavni objekti</translation>
     </message>
 </context>
 <context>
@@ -103,10 +106,6 @@
         <translation>Na tej bazi se ni izvedla nobena od skript %1</translation>
     </message>
     <message>
-        <source>Could not check whether the scripts %1 have run on this database</source>
-        <translation>Ni bilo mogoče preveriti, ali so se skripte %1 izvedle na tej bazi</translation>
-    </message>
-    <message>
         <source>Written to %1</source>
         <translation>Zapisano v %1</translation>
     </message>
@@ -114,40 +113,28 @@
         <source>Cannot write %1: %2</source>
         <translation>Ni mogoče pisati %1: %2</translation>
     </message>
+    <message>
+        <source>unknown command %1, ignored</source>
+        <translation>neznan ukaz %1, prezrt</translation>
+    </message>
+    <message>
+        <source>line %1: the parameters are longer than %2 characters; the command was not run</source>
+        <translation>vrstica %1: parametri so daljši od %2 znakov; ukaz ni bil izveden</translation>
+    </message>
+    <message>
+        <source>CONNECT names the database %1, but this run works on %2: a command file reaches one database (use an instance file for several)</source>
+        <translation>CONNECT navaja bazo %1, to izvajanje pa dela na %2: ukazna datoteka doseže eno bazo (za več baz uporabite datoteko instanc)</translation>
+    </message>
+    <message>
+        <source>Could not check whether the scripts %1 have run on this database: %2</source>
+        <translation>Ni bilo mogoče preveriti, ali so se skripte %1 izvedle na tej bazi: %2</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::HeadlessHost</name>
     <message>
         <source>The logon of &quot;%1&quot; has no password or no database, and without a display nobody can give them</source>
         <translation>Prijava &quot;%1&quot; nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
-    </message>
-    <message>
-        <source>The audit tables were not found</source>
-        <translation>Tabel za revizijo ni bilo mogoče najti</translation>
-    </message>
-    <message>
-        <source>SCRIPT needs the name of a script</source>
-        <translation>SCRIPT potrebuje ime skripte</translation>
-    </message>
-    <message>
-        <source>already stored (%1 statements), not run again</source>
-        <translation>že shranjena (%1 stavkov), ni ponovno izvedena</translation>
-    </message>
-    <message>
-        <source>Cannot read the script file %1.</source>
-        <translation>Datoteke skripte %1 ni mogoče prebrati.</translation>
-    </message>
-    <message>
-        <source>%1 statements run</source>
-        <translation>izvedenih stavkov: %1</translation>
-    </message>
-    <message>
-        <source>Invalid objects remain in %1: %2</source>
-        <translation>V %1 ostajajo neveljavni objekti: %2</translation>
-    </message>
-    <message>
-        <source>Invalid objects remain in %1</source>
-        <translation>V %1 ostajajo neveljavni objekti</translation>
     </message>
     <message>
         <source>line %1 </source>
@@ -160,6 +147,18 @@
     <message>
         <source>FAILED</source>
         <translation>FAILED</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>opozorilo: %1</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>vrstica %1: %2</translation>
+    </message>
+    <message>
+        <source>not run</source>
+        <translation>ni izvedeno</translation>
     </message>
 </context>
 <context>
@@ -239,12 +238,72 @@
         <source>Cannot write the recording file %1: %2</source>
         <translation>Datoteke posnetka %1 ni mogoče pisati: %2</translation>
     </message>
+    <message>
+        <source>--replay and --record name the same file %1: record into another file</source>
+        <translation>--replay in --record navajata isto datoteko %1: posnemite v drugo datoteko</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::db::Scenario</name>
+    <message>
+        <source>This instance answers only the statements it was prepared for; it has no answer for &quot;%1&quot;. It can answer:</source>
+        <translation>Ta instanca odgovarja samo na stavke, za katere je bila pripravljena; za &quot;%1&quot; nima odgovora. Odgovori na:</translation>
+    </message>
 </context>
 <context>
     <name>vexa::scripts</name>
     <message>
         <source>ERROR ON ADDING SCRIPT   Number:</source>
         <translation>NAPAKA PRI DODAJANJU SKRIPTE   Številka:</translation>
+    </message>
+    <message>
+        <source>statement %1 failed: %2</source>
+        <translation>ukaz %1 ni uspel: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 statements failed</source>
+        <translation>neuspelih ukazov: %1 od %2</translation>
+    </message>
+    <message>
+        <source>%1 statements run</source>
+        <translation>izvedenih ukazov: %1</translation>
+    </message>
+    <message>
+        <source>SCRIPT needs the name of a script</source>
+        <translation>SCRIPT potrebuje ime skripte</translation>
+    </message>
+    <message>
+        <source>already stored (%1 statements), not run again</source>
+        <translation>že shranjena (%1 ukazov), ni ponovno izvedena</translation>
+    </message>
+    <message>
+        <source>%1 is stored, but its run did not finish: %2 of %3 statements not executed (N), %4 failed (E). Look at the failed statements in the script window and set those that are to run again to not executed, then resume the script (vexa_sql_batch --resume, or Resume in the window), which runs the statements not executed.</source>
+        <translation>%1 je shranjena, a njeno izvajanje se ni končalo: %2 od %3 ukazov neizvedenih (N), %4 neuspelih (E). V oknu skript preglejte neuspele ukaze in tiste, ki naj se izvedejo znova, označite kot neizvedene, nato nadaljujte skripto (vexa_sql_batch --resume ali Nadaljuj v oknu), ki izvede neizvedene ukaze.</translation>
+    </message>
+    <message>
+        <source>Cannot read the script file %1.</source>
+        <translation>Datoteke skripte %1 ni mogoče prebrati.</translation>
+    </message>
+    <message>
+        <source>The script file %1 holds no statement: no line begins with &quot;/&quot;</source>
+        <translation>Datoteka skripte %1 nima nobenega ukaza: nobena vrstica se ne začne z &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>the text from line %1 of %2 follows the last &quot;/&quot; line: it is no statement and was not stored</source>
+        <translation>besedilo od vrstice %1 datoteke %2 sledi zadnji vrstici &quot;/&quot;: ni ukaz in ni bilo shranjeno</translation>
+    </message>
+    <message>
+        <source>%1; %2 statements are still recorded as failed (E)</source>
+        <translation>%1; %2 ukazov je še zapisanih kot neuspelih (E)</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failure(s) tolerated (a drop of an index, a constraint or a TMP_ table)</source>
+        <translation>
+            <numerusform>, %n napaka dopuščena (brisanje indeksa, omejitve ali tabele TMP_)</numerusform>
+            <numerusform>, %n napaki dopuščeni (brisanje indeksa, omejitve ali tabele TMP_)</numerusform>
+            <numerusform>, %n napake dopuščene (brisanje indeksa, omejitve ali tabele TMP_)</numerusform>
+            <numerusform>, %n napak dopuščenih (brisanje indeksa, omejitve ali tabele TMP_)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -256,6 +315,10 @@
     <message>
         <source>#IF WITHOUT #ENDIF, THE LOAD STOPS AT:</source>
         <translation>#IF BREZ #ENDIF, NALAGANJE SE USTAVI PRI:</translation>
+    </message>
+    <message>
+        <source>REPLACING :%1: MAKES THE STATEMENT LARGER THAN %2 MB, THE LOAD STOPS AT:</source>
+        <translation>ZAMENJAVA :%1: NAREDI STAVEK VEČJI OD %2 MB, NALAGANJE SE USTAVI PRI:</translation>
     </message>
 </context>
 <context>
@@ -280,14 +343,6 @@
         <translation> NE OBSTAJA !</translation>
     </message>
     <message>
-        <source>The connection to the database was lost while statement %1 was running:
-%2
-Its outcome is unknown. No later statement was run; after reconnecting, a new run starts again with this statement.</source>
-        <translation>Povezava z bazo je bila prekinjena med izvajanjem ukaza %1:
-%2
-Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se novo izvajanje začne s tem ukazom.</translation>
-    </message>
-    <message>
         <source>Statement %1 of %2 has no row to record its outcome in.</source>
         <translation>Ukaz %1 skripte %2 nima zapisa, v katerega bi se shranil izid.</translation>
     </message>
@@ -306,6 +361,14 @@ Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se no
     <message>
         <source>The statements of %1 could not be read: %2</source>
         <translation>Ukazov skripte %1 ni bilo mogoče prebrati: %2</translation>
+    </message>
+    <message>
+        <source>The connection to the database was lost while statement %1 was running:
+%2
+Its outcome is unknown and it is still recorded as not executed (N). No later statement was run. After reconnecting, check what it did, then resume the script (Execute All in the script window, or vexa_sql_batch --resume), which starts again with this statement.</source>
+        <translation>Povezava z bazo je bila prekinjena med izvajanjem ukaza %1:
+%2
+Izid ukaza ni znan. Zapisan je še kot neizveden (N). Nadaljnji ukazi niso bili izvedeni. Po ponovni prijavi preverite, kaj je ukaz naredil, nato nadaljujte skripto (Izvedi vse v oknu skript ali vexa_sql_batch --resume), ki se začne znova s tem ukazom.</translation>
     </message>
 </context>
 <context>
@@ -393,6 +456,13 @@ Izid ukaza ni znan. Nadaljnji ukazi niso bili izvedeni; po ponovni prijavi se no
     <message>
         <source>ORACLE CLIENT NOT AVAILABLE </source>
         <translation>ORACLE ODJEMALEC NI NA VOLJO </translation>
+    </message>
+</context>
+<context>
+    <name>vexa::shell::AfterLogon</name>
+    <message>
+        <source>The audit tables were not found</source>
+        <translation>Tabel za revizijo ni bilo mogoče najti</translation>
     </message>
 </context>
 <context>

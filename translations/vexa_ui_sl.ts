@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sl_SI">
 <context>
-    <name>vexa::batch::Batch</name>
-    <message>
-        <source>Invalid objects remain in %1</source>
-        <translation>V %1 ostajajo neveljavni objekti</translation>
-    </message>
-</context>
-<context>
     <name>vexa::ui::GuiBatchHost</name>
     <message>
         <source>The program was ended at the logon</source>
@@ -947,8 +940,12 @@
         <translation>Narejeno.</translation>
     </message>
     <message>
-        <source>Cannot read the script file %1.</source>
-        <translation>Datoteke skripte %1 ni mogoče prebrati.</translation>
+        <source>The script %1 is stored, but its run did not finish: %2 of %3 statements not executed, %4 failed.
+
+Resume it now (run the statements not executed)?</source>
+        <translation>Skripta %1 je shranjena, a njeno izvajanje se ni končalo: %2 od %3 ukazov neizvedenih, %4 neuspelih.
+
+Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
 </context>
 <context>

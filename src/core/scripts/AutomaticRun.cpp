@@ -21,12 +21,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::scripts::AutomaticRun", text);
-}
-
-QString trn(const char* text, int n)
-{
-    return QCoreApplication::translate("vexa::scripts::AutomaticRun", text, nullptr, n);
+    return QCoreApplication::translate("vexa::scripts", text);
 }
 
 bool endsWithSql(const QString& name)
@@ -62,8 +57,9 @@ QString runSuccess(const RunResult& r)
 {
     QString text = tr("%1 statements run").arg(r.processed);
     if (r.tolerated > 0)
-        text +=
-            trn(", %n failure(s) tolerated (a drop of an index, a constraint or a TMP_ table)", r.tolerated);
+        text += QCoreApplication::translate(
+            "vexa::scripts", ", %n failure(s) tolerated (a drop of an index, a constraint or a TMP_ table)",
+            nullptr, r.tolerated);
     return text;
 }
 

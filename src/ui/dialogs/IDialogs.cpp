@@ -1,5 +1,7 @@
 #include "IDialogs.h"
 
+#include "core/common/SecretMask.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -149,14 +151,16 @@ TMessageForm::TMessageForm(const QString& text, MsgDlgType type, MsgDlgButtons b
         icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         top->addWidget(icon, 0, Qt::AlignLeft | Qt::AlignTop);
     }
-    auto* message = new QLabel(text, this);
+    // Messages quote statements (the one that failed, the one in flight): a password in them stays hidden.
+    const QString shown = common::maskSecrets(text);
+    auto* message = new QLabel(shown, this);
     message->setObjectName(QStringLiteral("Message"));
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Long messages wrap within half the screen's width; shorter ones keep their lines.
     const int wrapWidth = screenRect(this).width() / 2;
     const QRect textRect =
-        message->fontMetrics().boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::TextWordWrap, text);
+        message->fontMetrics().boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::TextWordWrap, shown);
     message->setMinimumWidth(qMin(textRect.width() + 2, wrapWidth));
     message->setMaximumWidth(wrapWidth);
     message->setAlignment(Qt::AlignLeft | Qt::AlignTop);

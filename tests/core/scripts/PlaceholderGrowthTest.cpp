@@ -1,6 +1,6 @@
 // Placeholder replacement must stay linear in the text it produces, and a file built to grow a statement
 // without bound must stop the load quickly with a message, not exhaust time or memory.
-#include "TsTranslator.h"
+#include "TextsApp.h"
 #include "core/common/TextCodec.h"
 #include "core/scripts/ScriptLoader.h"
 

@@ -154,6 +154,22 @@ private Q_SLOTS:
         QCOMPARE(answer, 0);
     }
 
+    void messagesHideThePasswordOfAQuotedStatement()
+    {
+        // Every message window shows its text through this form: a quoted statement keeps its password.
+        TMessageForm form(QStringLiteral("ERROR:\r\n\r\ncreate user appx identified by Secret_Pw2\r\n"
+                                         "default tablespace users\r\n\r\nORA-01920: user name conflicts"),
+                          MsgDlgType::Error, MsgDlgBtn::OK, 0);
+        const QString shown = form.findChild<QLabel*>(QStringLiteral("Message"))->text();
+        QVERIFY(shown.startsWith(QStringLiteral("ERROR:\r\n\r\ncreate user appx identified")));
+        QVERIFY2(!shown.contains(QStringLiteral("Secret_Pw2")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("***")));
+
+        TMessageForm plain(QStringLiteral("Table created."), MsgDlgType::Information, MsgDlgBtn::OK, 0);
+        QCOMPARE(plain.findChild<QLabel*>(QStringLiteral("Message"))->text(),
+                 QStringLiteral("Table created."));
+    }
+
     void positionIsKeptWhenGiven()
     {
         QPoint where;

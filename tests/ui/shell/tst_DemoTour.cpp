@@ -12,7 +12,7 @@
 #include "ui/grid/ResultModel.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmScript.h"
-#include "ui/shell/Language.h"
+#include "core/common/Language.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void cleanup()
     {
         db::BackendProvider::reset();
-        ui::installLanguage(QStringLiteral("ANG"));
+        common::installLanguage(QStringLiteral("ANG"));
     }
 
     void tour_data()

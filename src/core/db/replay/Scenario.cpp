@@ -954,7 +954,7 @@ QString Scenario::answersFailure(const QString& statement) const
                        "vexa::db::Scenario",
                        "This instance answers only the statements it was prepared for; it has no answer for "
                        "\"%1\". It can answer:")
-                       .arg(cut(redactSql(statement), 80));
+                       .arg(cut(common::maskSecrets(statement), 80));
     for (const QString& answer : m_answers)
         text += QStringLiteral("\n- ") + answer;
     return text;
