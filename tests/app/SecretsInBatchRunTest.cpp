@@ -60,36 +60,43 @@ TEST(SecretsInBatchRun, NoPasswordLeavesTheProgramAndTheRecordingReplays)
     const QByteArray scripts = dir.filePath("scripts").toUtf8();
     write("scripts/UPG_10.sql", "alter user appy identified\nby Other_Pw3\n/\n");
     write("scripts/UPG_9.sql", "create table t9 (x int)\n/\ncreate user appx\nidentified by Secret_Pw2\n/\n");
-    const QString commands = write("cmd.txt", "CONNECT kalm Conn_Pw1 prod\nSCRIPT upg_10 " + scripts +
-                                                  "\nSCRIPT upg_9 " + scripts + "\n");
-    const QString transcript = dir.filePath("calls.jsonl");
-    const QString recording = dir.filePath("recorded.json");
+    // A failed SCRIPT stops the list, so each failure is a run of its own, each recorded and replayed.
+    const struct {
+        const char* script;
+        QByteArray reported;
+    } cases[] = {
+        // From IDENTIFIED on, the rest of the message is masked, the server's text after the statement
+        // included (it may quote the password's tokens).
+        {"upg_10", "SCRIPT UPG_10 " + scripts.toUpper() +
+                       ": FAILED: ERROR ON ADDING SCRIPT   Number:1 / alter user appy identified ***\n"},
+        {"upg_9", "SCRIPT UPG_9 " + scripts.toUpper() +
+                      ": FAILED: The connection to the database was lost while statement 2 was "
+                      "running: / create user appx / identified ***\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const QString name = QString::fromLatin1(c.script);
+        const QString commands = write(name + "_cmd.txt", "CONNECT kalm Conn_Pw1 prod\nSCRIPT " +
+                                                              name.toUtf8() + " " + scripts + "\n");
+        const QString transcript = dir.filePath(name + "_calls.jsonl");
+        const QString recording = dir.filePath(name + "_recorded.json");
 
-    const Outcome original = runBatch({"--settings", settings, "--replay", kScenario, "--transcript",
-                                       transcript, "--record", recording, "@" + commands});
-    EXPECT_EQ(original.exitCode, 1) << original.err.toStdString();
-    // Both failures are reported with the statement's start; from IDENTIFIED on, the rest of the message is
-    // masked, the server's text after the statement included (it may quote the password's tokens).
-    EXPECT_TRUE(original.out.contains(
-        "SCRIPT UPG_10 " + scripts.toUpper() +
-        ": FAILED: ERROR ON ADDING SCRIPT   Number:1 / alter user appy identified ***\n"))
-        << original.out.toStdString();
-    EXPECT_TRUE(
-        original.out.contains("SCRIPT UPG_9 " + scripts.toUpper() +
-                              ": FAILED: The connection to the database was lost while statement 2 was "
-                              "running: / create user appx / identified ***\n"))
-        << original.out.toStdString();
-    expectNoPassword(original.out, "stdout");
-    expectNoPassword(original.err, "stderr");
-    expectNoPassword(readAll(transcript), "the transcript");
-    const QByteArray recorded = readAll(recording);
-    expectNoPassword(recorded, "the recording");
-    EXPECT_TRUE(recorded.contains("rules")) << recorded.toStdString();
+        const Outcome original = runBatch({"--settings", settings, "--replay", kScenario, "--transcript",
+                                           transcript, "--record", recording, "@" + commands});
+        EXPECT_EQ(original.exitCode, 1) << original.err.toStdString();
+        EXPECT_TRUE(original.out.contains(c.reported)) << original.out.toStdString();
+        expectNoPassword(original.out, "stdout");
+        expectNoPassword(original.err, "stderr");
+        expectNoPassword(readAll(transcript), "the transcript");
+        const QByteArray recorded = readAll(recording);
+        expectNoPassword(recorded, "the recording");
+        EXPECT_TRUE(recorded.contains("rules")) << recorded.toStdString();
 
-    const Outcome replayed = runBatch({"--settings", settings, "--replay", recording, "@" + commands});
-    EXPECT_EQ(replayed.exitCode, original.exitCode);
-    EXPECT_EQ(replayed.out.toStdString(), original.out.toStdString());
-    EXPECT_EQ(replayed.err.toStdString(), original.err.toStdString());
+        const Outcome replayed = runBatch({"--settings", settings, "--replay", recording, "@" + commands});
+        EXPECT_EQ(replayed.exitCode, original.exitCode);
+        EXPECT_EQ(replayed.out.toStdString(), original.out.toStdString());
+        EXPECT_EQ(replayed.err.toStdString(), original.err.toStdString());
+    }
 }
 
 TEST(SecretsInBatchRun, ReplayAndRecordIntoOneFileIsAUsageErrorThatLeavesTheFile)

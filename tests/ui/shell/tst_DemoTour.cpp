@@ -5,6 +5,7 @@
 
 #include "RecordingMessenger.h"
 #include "ShellTestSupport.h"
+#include "core/common/Language.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/OraError.h"
 #include "ui/editor/TSqlEditor.h"
@@ -12,7 +13,6 @@
 #include "ui/grid/ResultModel.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmScript.h"
-#include "core/common/Language.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -198,12 +198,10 @@ private Q_SLOTS:
         QSignalSpy finished(script, &ui::TfmScript::executionFinished);
         script->spExecAll()->click();
         QVERIFY(finished.count() > 0 || finished.wait(20000));
-        // The run leaves the not-executed rows listed: none are left. All of them show where each went.
-        QCOMPARE(script->skripteModel()->rowCount(), 0);
+        // After the run the list shows every row of the script with where it went.
         auto* showType = script->findChild<QComboBox*>(QStringLiteral("cbShowType"));
         QVERIFY(showType);
-        showType->setCurrentIndex(showType->count() - 1);
-        Q_EMIT showType->activated(showType->count() - 1);
+        QCOMPARE(showType->currentIndex(), showType->count() - 1);
         QTRY_COMPARE(column(script->skripteModel(), QStringLiteral("SCRIPT_STAT")), QStringLiteral("XXEXXX"));
         QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
         saveShot(script, QStringLiteral("demo_script%1.png").arg(suffix));

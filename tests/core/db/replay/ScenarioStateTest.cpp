@@ -122,7 +122,7 @@ TEST(ScenarioState, AnswersListReplacesTheNearestRule)
     // No rule pattern reaches a visitor, and a password typed into the statement is not repeated.
     EXPECT_FALSE(m.contains(QLatin1String("match:"))) << m.toStdString();
     EXPECT_FALSE(m.contains(QLatin1String("geslo123"))) << m.toStdString();
-    EXPECT_TRUE(m.contains(QLatin1String("alter user kalm identified by"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QLatin1String("alter user kalm identified ***"))) << m.toStdString();
     EXPECT_EQ(s->unmatched().size(), 1);
 }
 
