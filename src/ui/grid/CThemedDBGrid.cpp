@@ -131,7 +131,9 @@ public:
 
 QString gridCellLine(const QString& text)
 {
-    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    // The item delegate hands a value's line feeds over as Unicode line separators.
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n\\x{2028}\\x{2029}]"));
+    const qsizetype end = text.indexOf(lineEnd);
     if (end < 0)
         return text;
     return text.left(end).append(kMoreLinesMark);

@@ -188,6 +188,9 @@ private Q_SLOTS:
         QTest::newRow("empty first line") << "\nsecond" << more;
         QTest::newRow("line break at the end") << "only\n"
                                                << "only" + more;
+        // What the grid's item delegate receives for a value with line feeds.
+        QTest::newRow("line separator")
+            << QStringLiteral("create view v as\u2028  select 1") << "create view v as" + more;
     }
     void cellShowsTheFirstLineAndMarksTheRest()
     {
