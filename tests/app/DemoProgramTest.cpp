@@ -1,7 +1,8 @@
 // Runs vexa_sql_batch on the demo instance bundled beside it, as the README tells a newcomer to.
 
+#include "BatchProgram.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -15,12 +16,8 @@ struct Result {
 
 Result runBatch(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(VEXA_BATCH_PROGRAM), arguments);
-    EXPECT_TRUE(p.waitForFinished(30000)) << "vexa_sql_batch did not finish";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "vexa_sql_batch crashed";
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const vexa::test::BatchRun r = vexa::test::runBatchProgram(arguments);
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 TEST(DemoProgram, AnswersWhatItKnowsAndSaysWhatThatIsOtherwise)

@@ -3,9 +3,10 @@
 // reaches standard output, standard error, the transcript or the recording, and the recording replays to
 // the same output.
 
+#include "BatchProgram.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,19 +15,11 @@ namespace {
 const QString kScenario = QStringLiteral(VEXA_TEST_DATA_DIR "/scenarios/batch_secrets.json");
 const char* const kPasswords[] = {"Conn_Pw1", "Secret_Pw2", "Other_Pw3"};
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = vexa::test::BatchRun;
 
 Outcome runBatch(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(VEXA_BATCH_PROGRAM), arguments);
-    EXPECT_TRUE(p.waitForFinished(30000)) << "vexa_sql_batch did not finish";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "vexa_sql_batch crashed";
-    return Outcome{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return vexa::test::runBatchProgram(arguments);
 }
 
 QByteArray readAll(const QString& path)

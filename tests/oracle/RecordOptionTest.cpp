@@ -1,11 +1,10 @@
 // --record on the headless program: what it records replays to the same result, and no password is kept.
+#include "BatchProgram.h"
 #include "QtPrinters.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,11 +18,8 @@ struct Outcome {
 
 Outcome batch(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(VEXA_BATCH_PROGRAM), arguments);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return Outcome{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                   QString::fromUtf8(p.readAllStandardError())};
+    const vexa::test::BatchRun r = vexa::test::runBatchProgram(arguments);
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 TEST(RecordOption, RecordingReplaysToTheSameOutput)
