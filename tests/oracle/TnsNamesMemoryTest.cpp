@@ -13,6 +13,9 @@ using vexa::oracle::TnsSource;
 
 TEST(TnsNamesMemory, RepeatedAliasesAreKeptOnceWhileReading)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not report to mallinfo2; the release tree measures it";
+#endif
     constexpr int repeats = 200000;
     QByteArray text;
     for (int i = 0; i < repeats; ++i)
