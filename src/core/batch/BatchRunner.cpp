@@ -2,6 +2,7 @@
 
 #include "core/common/OracleNames.h"
 #include "core/common/Platform.h"
+#include "core/common/SecretMask.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
@@ -539,7 +540,7 @@ BatchRunner::Flow BatchRunner::runImport(const ParsedCommand& c, CommandReport& 
 {
     const QStringList arguments = c.p1.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString shown =
-        (m_state.currLoader + QLatin1Char(' ') + maskedLoaderArguments(arguments).join(QLatin1Char(' ')))
+        (m_state.currLoader + QLatin1Char(' ') + common::maskLogonArguments(arguments).join(QLatin1Char(' ')))
             .trimmed();
     const QString program = resolveProgram(m_state.currLoader);
     const ProcessOutcome o = program.isEmpty() ? ProcessOutcome{} : m_host.runLoader(program, arguments);

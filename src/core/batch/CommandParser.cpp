@@ -243,11 +243,6 @@ int firstConnectLine(const QStringList& lines)
     return 0;
 }
 
-QStringList maskedLoaderArguments(const QStringList& arguments)
-{
-    return common::maskLogonArguments(arguments);
-}
-
 QString maskedCommandText(const QString& line)
 {
     const ParsedCommand c = parseCommand(line);
@@ -265,7 +260,7 @@ QString maskedCommandText(const QString& line)
         if (!c.p2.isEmpty() && !isPasswordSelector(p))
             parts[2] = kMask;
     } else if (c.command == QLatin1String("IMPORT")) {
-        parts[1] = maskedLoaderArguments(c.p1.split(kBlank, Qt::SkipEmptyParts)).join(kBlank);
+        parts[1] = common::maskLogonArguments(c.p1.split(kBlank, Qt::SkipEmptyParts)).join(kBlank);
     }
     while (parts.size() > 1 && parts.last().isEmpty())
         parts.removeLast();

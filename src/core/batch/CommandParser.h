@@ -114,7 +114,6 @@ int firstConnectLine(const QStringList& lines);
 // `line` as reports may show it: the password of a CONNECT line (unless it is a selector) and the
 // password of a loader logon (USERID=user/password@db or user/password as an argument) become "*****".
 QString maskedCommandText(const QString& line);
-QStringList maskedLoaderArguments(const QStringList& arguments);
 
 // ---- Passwords ---------------------------------------------------------------------------------------
 

@@ -84,12 +84,12 @@ bool BackendProvider::configure(const Options& options, QString* error)
     if (!options.recordFile.isEmpty()) {
         recorder = std::make_shared<ScenarioRecorder>(options.recordFile);
         // Checked now, so that a path that cannot be written fails before the work and not after it.
-        QString why;
-        if (!recorder->checkWritable(&why)) {
+        const RecordingWrite writable = recorder->checkWritable();
+        if (!writable.ok) {
             if (error) {
                 *error = QCoreApplication::translate("vexa::db::BackendProvider",
                                                      "Cannot write the recording file %1: %2")
-                             .arg(options.recordFile, why);
+                             .arg(options.recordFile, writable.message);
             }
             return false;
         }

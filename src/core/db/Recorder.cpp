@@ -305,57 +305,51 @@ ScenarioRecorder::~ScenarioRecorder()
     finish();
 }
 
-bool ScenarioRecorder::write(const QString& path, QString* error) const
+RecordingWrite ScenarioRecorder::write(const QString& path) const
 {
     const QByteArray json = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
     QSaveFile file(path);
     if (!common::openOwnerOnly(file, QIODevice::WriteOnly) || file.write(json) != json.size() ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+        !file.commit())
+        return {false, file.errorString()};
+    return {};
 }
 
-bool ScenarioRecorder::checkWritable(QString* error) const
+RecordingWrite ScenarioRecorder::checkWritable() const
 {
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, file.errorString()};
     file.cancelWriting();
-    return true;
+    return {};
 }
 
-bool ScenarioRecorder::save(QString* error)
+RecordingWrite ScenarioRecorder::save()
 {
     if (m_path.isEmpty())
-        return true;
+        return {};
     {
         QMutexLocker lock(&m_mutex);
         if (m_finished)
-            return true;
+            return {};
     }
-    return write(workingPath(), error);
+    return write(workingPath());
 }
 
-bool ScenarioRecorder::finish(QString* error)
+RecordingWrite ScenarioRecorder::finish()
 {
     if (m_path.isEmpty())
-        return true;
+        return {};
     {
         QMutexLocker lock(&m_mutex);
         if (m_finished)
-            return true;
+            return {};
         m_finished = true;
     }
-    if (!write(m_path, error))
-        return false;
-    QFile::remove(workingPath());
-    return true;
+    const RecordingWrite written = write(m_path);
+    if (written.ok)
+        QFile::remove(workingPath());
+    return written;
 }
 
 // ---- RecordingBackend ----

@@ -27,6 +27,12 @@ namespace vexa::db {
 // "<file>.part" next to it. Both are for their owner only.
 //
 // Shared by every session of the program; safe to use from several threads.
+// Whether the recording file could be written; `message` says why not.
+struct RecordingWrite {
+    bool ok = true;
+    QString message;
+};
+
 class ScenarioRecorder {
 public:
     explicit ScenarioRecorder(QString path);
@@ -35,12 +41,12 @@ public:
     ScenarioRecorder& operator=(const ScenarioRecorder&) = delete;
 
     // Whether the file can be written, without touching it.
-    bool checkWritable(QString* error = nullptr) const;
+    RecordingWrite checkWritable() const;
     // Writes the scenario as it stands to the working copy (also done whenever a recorded session
     // disconnects).
-    bool save(QString* error = nullptr);
+    RecordingWrite save();
     // Writes the file and removes the working copy; later calls do nothing.
-    bool finish(QString* error = nullptr);
+    RecordingWrite finish();
     QString workingPath() const { return m_path + QStringLiteral(".part"); }
     QJsonObject toJson() const;
     const QString& path() const { return m_path; }
@@ -91,7 +97,7 @@ private:
 
     Rows* rowsOf(Ref ref, const QString& cursor);
 
-    bool write(const QString& path, QString* error) const;
+    RecordingWrite write(const QString& path) const;
 
     QString m_path;
     bool m_finished = false;

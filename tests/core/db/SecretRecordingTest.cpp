@@ -203,7 +203,7 @@ TEST(SecretRecording, TheFileIsReplacedOnlyWhenTheRecordingFinishes)
     EXPECT_EQ(readAll(file), before);
     EXPECT_TRUE(readAll(file + ".part").contains("select 2 from dual"));
     EXPECT_TRUE(ownerOnly(file + ".part"));
-    ASSERT_TRUE(recorder->finish());
+    ASSERT_TRUE(recorder->finish().ok);
     EXPECT_TRUE(readAll(file).contains("select 2 from dual"));
     EXPECT_FALSE(QFile::exists(file + ".part"));
 }

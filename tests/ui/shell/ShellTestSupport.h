@@ -95,6 +95,15 @@ inline void fillLogon(vexa::ui::TfmConnect* d, const QString& user, const QStrin
         d->cbDatabases()->setCurrentIndex(d->cbDatabases()->findText(database));
 }
 
+// Answers the next logon dialog with this logon and Connect.
+inline void logOnAtNextDialog(const QString& user, const QString& password, const QString& database)
+{
+    onModal<vexa::ui::TfmConnect>([user, password, database](vexa::ui::TfmConnect* d) {
+        fillLogon(d, user, password, database);
+        d->btConnect()->click();
+    });
+}
+
 inline std::shared_ptr<vexa::db::Scenario> scenario(const QString& name)
 {
     QString error;

@@ -63,11 +63,8 @@ struct MainWindow {
         w = std::make_unique<TfmMain>(site.options(shelltest::scenario(QStringLiteral("shell_logon.json"))));
         if (!shown)
             return;
-        shelltest::onModal<TfmConnect>([](TfmConnect* d) {
-            shelltest::fillLogon(d, QStringLiteral("kalm"), QStringLiteral("tiger"),
-                                 QStringLiteral("PROD.WORLD"));
-            d->btConnect()->click();
-        });
+        shelltest::logOnAtNextDialog(QStringLiteral("kalm"), QStringLiteral("tiger"),
+                                     QStringLiteral("PROD.WORLD"));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QTRY_VERIFY(w->osOracle().isConnected());
@@ -212,11 +209,8 @@ private Q_SLOTS:
         CapturingMessenger messages;
         auto sc = shelltest::scenario(QStringLiteral("shell_logon.json"));
         TfmMain w(site.options(sc));
-        shelltest::onModal<TfmConnect>([](TfmConnect* d) {
-            shelltest::fillLogon(d, QStringLiteral("kalm"), QStringLiteral("tiger"),
-                                 QStringLiteral("PROD.WORLD"));
-            d->btConnect()->click();
-        });
+        shelltest::logOnAtNextDialog(QStringLiteral("kalm"), QStringLiteral("tiger"),
+                                     QStringLiteral("PROD.WORLD"));
         w.tbConnectClick();
         QVERIFY(w.osOracle().isConnected());
         auto* worksheets = w.findChild<QAction*>(QStringLiteral("tbWorkSheet"));

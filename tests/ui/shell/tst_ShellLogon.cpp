@@ -158,11 +158,8 @@ private Q_SLOTS:
         CapturingMessenger messages;
         auto sc = shelltest::scenario(QStringLiteral("shell_logon.json"));
         TfmMain w(site.options(sc));
-        shelltest::onModal<TfmConnect>([](TfmConnect* d) {
-            shelltest::fillLogon(d, QStringLiteral("kalm"), QStringLiteral("tiger"),
-                                 QStringLiteral("PROD.WORLD"));
-            d->btConnect()->click();
-        });
+        shelltest::logOnAtNextDialog(QStringLiteral("kalm"), QStringLiteral("tiger"),
+                                     QStringLiteral("PROD.WORLD"));
         w.show();
         QTRY_VERIFY(w.osOracle().isConnected());
         QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("Oracle:")));
@@ -292,11 +289,8 @@ private Q_SLOTS:
             TfmConnect d(w);
             d.doaOracle = &own;
             d.connForm = &sheet;
-            shelltest::onModal<TfmConnect>([](TfmConnect* dlg) {
-                shelltest::fillLogon(dlg, QStringLiteral("KALM"), QStringLiteral("tiger"),
-                                     QStringLiteral("DEV"));
-                dlg->btConnect()->click();
-            });
+            shelltest::logOnAtNextDialog(QStringLiteral("KALM"), QStringLiteral("tiger"),
+                                         QStringLiteral("DEV"));
             QCOMPARE(d.exec(), int(QDialog::Accepted));
         }
         // The worksheet keeps its own caption; the main session's state is not touched.

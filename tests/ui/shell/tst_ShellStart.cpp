@@ -309,11 +309,8 @@ private Q_SLOTS:
         Site site;
         CapturingMessenger messages;
         TfmMain w(site.options(shelltest::scenario(QStringLiteral("shell_logon.json"))));
-        shelltest::onModal<TfmConnect>([](TfmConnect* d) {
-            shelltest::fillLogon(d, QStringLiteral("KALM"), QStringLiteral("tiger"),
-                                 QStringLiteral("PROD.WORLD"));
-            d->btConnect()->click();
-        });
+        shelltest::logOnAtNextDialog(QStringLiteral("KALM"), QStringLiteral("tiger"),
+                                     QStringLiteral("PROD.WORLD"));
         w.show();
         QTRY_VERIFY(w.osOracle().isConnected());
         QSignalSpy ended(&w, &TfmMain::programEnded);
