@@ -146,6 +146,15 @@ public:
         };
 
         // The most frequent first: the test instance tries rules in order.
+        // The runner's block that runs a statement and records it in one call. The statement itself is
+        // answered by the scenario's rules, as if it had been sent on its own; it is no call of its own in
+        // the transcript.
+        db::Scenario* sc = &scenario;
+        scenario.expectMatch(QStringLiteral("^declare s clob := .* execute immediate s;"))
+            .handle([s, sc](const db::ReplayCall& call) {
+                QMutexLocker lock(&s->mutex);
+                return s->runAndRecord(*sc, call);
+            });
         // The runner's record of one statement
         on(QStringLiteral(
                "declare e varchar2(32767) := substrb(:err, 1, 2000); begin update vexa_util.vexa_exs "
@@ -480,6 +489,59 @@ private:
             ++records;
             db::ReplayResponse r;
             r.out["N"] = db::Value::integer(n);
+            r.transaction = false; // the block commits
+            return r;
+        }
+
+        // The one-call block: execute immediate of the pieces :t1 .. :tN joined, the error caught with
+        // the server's error stack (at most 2000 bytes), errors still to be tried again given back
+        // unrecorded, otherwise the record and the commit.
+        db::ReplayResponse runAndRecord(db::Scenario& scenario, const db::ReplayCall& c)
+        {
+            QString text;
+            for (int i = 1; c.bind(QStringLiteral("T%1").arg(i)); ++i)
+                text += bound(c, QStringLiteral("T%1").arg(i).toLatin1().constData()).toString();
+            const db::ReplayCall inner{text, db::collapseWhitespace(text), {}};
+            const db::Scenario::Decision d = scenario.decide(inner);
+            db::ReplayResponse r;
+            if (!d.matched) {
+                r.error = db::OraError(db::errors::NoScenarioRule, d.failure);
+                return r;
+            }
+            if (d.response.lostSession || d.response.block) {
+                r.lostSession = d.response.lostSession;
+                r.block = d.response.block;
+                return r;
+            }
+            int code = 0;
+            db::Value err = bound(c, "OK_ERR");
+            db::Value stat = db::Value::text(QStringLiteral("X"));
+            if (d.response.error) {
+                code = d.response.error->code() == 0 ? 1 : -d.response.error->code();
+                err = cutToBytes(db::Value::text(d.response.error->message()));
+                stat = bound(c, "FAIL_STAT");
+                const QString upper = err.toString().toUpper();
+                const bool again =
+                    (bound(c, "RETRY_PKG").toInt() == 1 && (code == -4068 || upper.contains("ORA-04068"))) ||
+                    (bound(c, "RETRY_SNAP").toInt() == 1 && (code == -1555 || upper.contains("ORA-01555")));
+                if (again) {
+                    r.out["ORA"] = db::Value::integer(code);
+                    r.out["ERR"] = err;
+                    r.out["N"] = db::Value::integer(0);
+                    r.out["DONE"] = db::Value::integer(0);
+                    r.transaction = false;
+                    return r;
+                }
+            }
+            const db::Value rid = bound(c, "RID");
+            const std::size_t col = std::size_t(rowIdCol());
+            const int n = table.update([&](const db::Row& row) { return MemTable::sameValue(row[col], rid); },
+                                       {{"SCRIPT_STAT", stat}, {"SCRIPT_ERR", cutToBytes(err)}});
+            ++records;
+            r.out["ORA"] = db::Value::integer(code);
+            r.out["ERR"] = err;
+            r.out["N"] = db::Value::integer(n);
+            r.out["DONE"] = db::Value::integer(1);
             r.transaction = false; // the block commits
             return r;
         }
