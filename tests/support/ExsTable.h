@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -125,6 +126,17 @@ public:
         t.update(t.where({{"SCRIPT_NAME", db::Value::text(name)},
                           {"SCRIPT_COUNTER", db::Value::integer(counter)}}),
                  {{"SCRIPT_STAT", db::Value::text(stat)}, {"SCRIPT_ERR", textOrNull(error)}});
+    }
+
+    // Where the connection goes away during the one-call block of the row with this rowid, once:
+    // before the block reaches the server (nothing runs), after the statement ran but before the commit
+    // (the server rolls back what it can: the row stays as it was), or after the commit (the reply is
+    // lost: the row is recorded).
+    enum class Loss { BeforeCall, BeforeCommit, AfterCommit };
+    void loseConnection(const QString& rowId, Loss where)
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->losses[rowId] = where;
     }
 
     // How many status records the runner wrote.
@@ -498,6 +510,17 @@ private:
         // unrecorded, otherwise the record and the commit.
         db::ReplayResponse runAndRecord(db::Scenario& scenario, const db::ReplayCall& c)
         {
+            const QString rowId = bound(c, "RID").toString();
+            const auto loss = losses.find(rowId);
+            std::optional<Loss> lose;
+            if (loss != losses.end()) {
+                lose = loss->second;
+                losses.erase(loss);
+            }
+            db::ReplayResponse lost;
+            lost.lostSession = true;
+            if (lose == Loss::BeforeCall)
+                return lost;
             QString text;
             for (int i = 1; c.bind(QStringLiteral("T%1").arg(i)); ++i)
                 text += bound(c, QStringLiteral("T%1").arg(i).toLatin1().constData()).toString();
@@ -525,6 +548,7 @@ private:
                     (bound(c, "RETRY_PKG").toInt() == 1 && (code == -4068 || upper.contains("ORA-04068"))) ||
                     (bound(c, "RETRY_SNAP").toInt() == 1 && (code == -1555 || upper.contains("ORA-01555")));
                 if (again) {
+                    r.out["STAT"] = stat;
                     r.out["ORA"] = db::Value::integer(code);
                     r.out["ERR"] = err;
                     r.out["N"] = db::Value::integer(0);
@@ -533,11 +557,16 @@ private:
                     return r;
                 }
             }
+            if (lose == Loss::BeforeCommit)
+                return lost;
             const db::Value rid = bound(c, "RID");
             const std::size_t col = std::size_t(rowIdCol());
             const int n = table.update([&](const db::Row& row) { return MemTable::sameValue(row[col], rid); },
                                        {{"SCRIPT_STAT", stat}, {"SCRIPT_ERR", cutToBytes(err)}});
             ++records;
+            if (lose == Loss::AfterCommit)
+                return lost;
+            r.out["STAT"] = stat;
             r.out["ORA"] = db::Value::integer(code);
             r.out["ERR"] = err;
             r.out["N"] = db::Value::integer(n);
@@ -572,6 +601,7 @@ private:
         MemTable table;
         int serial = 0;
         int records = 0;
+        std::map<QString, Loss> losses; // by rowid
     };
 
     std::shared_ptr<State> m_state;

@@ -312,12 +312,10 @@ StatementOutcome runInOneCall(db::Session& session, const StoredStatement& row, 
             return outcome;
         }
         outcome.error = call.error;
-        if (call.code == 0) {
-            outcome.status = QStringLiteral("X");
-        } else {
+        outcome.status = call.status;
+        if (call.code != 0) {
             outcome.ok = tolerable;
             outcome.tolerated = tolerable;
-            outcome.status = request.failStatus;
         }
         outcome.recorded = call.rows == 1;
         if (!outcome.recorded)

@@ -45,6 +45,7 @@ const char* const kBlockBody =
     "  end;\n"
     "  :ora := c;\n"
     "  :err := e;\n"
+    "  :stat := st;\n"
     "  if c <> 0 and ((:retry_pkg = 1 and (c = -4068 or instr(upper(e), 'ORA-04068') > 0))\n"
     "      or (:retry_snap = 1 and (c = -1555 or instr(upper(e), 'ORA-01555') > 0))) then\n"
     "    :n := 0;\n"
@@ -175,12 +176,14 @@ OneCallResult executeAndRecord(db::Session& session, const OneCallRequest& reque
         bindText("rid", request.rowId);
         block.declareVariable(QStringLiteral("ora"), db::BindType::Integer, db::BindDirection::Out);
         block.declareVariable(QStringLiteral("err"), db::BindType::Text, db::BindDirection::Out);
+        block.declareVariable(QStringLiteral("stat"), db::BindType::Text, db::BindDirection::Out);
         block.declareVariable(QStringLiteral("n"), db::BindType::Integer, db::BindDirection::Out);
         block.declareVariable(QStringLiteral("done"), db::BindType::Integer, db::BindDirection::Out);
         block.execute();
         result.ok = true;
         result.code = int(block.variable(QStringLiteral("ora")).toInt());
         result.error = block.variable(QStringLiteral("err")).toString();
+        result.status = block.variable(QStringLiteral("stat")).toString();
         result.rows = int(block.variable(QStringLiteral("n")).toInt());
         result.recorded = block.variable(QStringLiteral("done")).toInt() == 1;
     } catch (const db::OraError& e) {

@@ -69,6 +69,7 @@ struct OneCallResult {
     bool recorded = false; // the row was updated and committed (false with ok: given back for a retry)
     int code = 0;          // the statement's error code, 0 when it succeeded
     QString error;         // the statement's error stack, or the okError recorded on success
+    QString status;        // the status the block records (or would have, when given back)
     int rows = 0;          // rows the record updated
 };
 
