@@ -3,6 +3,7 @@
 
 #include "ExsTable.h"
 #include "ReplayFixture.h"
+#include "ScriptRunFixture.h"
 #include "core/scripts/ScriptRunner.h"
 #include "core/scripts/ScriptStatementBlock.h"
 
@@ -11,35 +12,9 @@
 using namespace vexa;
 using namespace vexa::scripts;
 using vexa::test::ExsTable;
-using vexa::testing::ReplayFixture;
+using vexa::testing::RunFixture;
 
 namespace {
-
-struct Fixture : ReplayFixture {
-    ExsTable exs;
-    RunFilters filters;
-    RunOptions options;
-    std::atomic<bool> stop{false};
-
-    Fixture()
-    {
-        filters.scriptName = QStringLiteral("UPG_1");
-        options.connUser = QStringLiteral("KALM");
-    }
-    void start()
-    {
-        exs.attach(*sc);
-        connect();
-    }
-    RunResult run() { return runAll(session, filters, options, {}, stop); }
-    int roundTrips() const
-    {
-        int n = 0;
-        for (const QString& c : calls())
-            n += (c == "execute" || c == "open" || c == "fetch" || c == "commit") ? 1 : 0;
-        return n;
-    }
-};
 
 db::ResultSet compileErrors()
 {
@@ -123,7 +98,7 @@ TEST(OneCall, LongStatementsArePiecedWithoutLosingOrSplittingCharacters)
 // A statement longer than one bind goes through the block in pieces and runs as one text.
 TEST(OneCall, AStatementOfAnyLengthRunsInOneCall)
 {
-    Fixture f;
+    RunFixture f;
     QString body = QStringLiteral("begin\n");
     while (body.size() < 70000)
         body += QStringLiteral("  insert into kalm.log values ('vrstica čšž');\n");
@@ -134,12 +109,8 @@ TEST(OneCall, AStatementOfAnyLengthRunsInOneCall)
 
     EXPECT_EQ(f.run().end, RunResult::End::Completed);
     EXPECT_EQ(f.exs.statuses("UPG_1"), "X");
-    const std::vector<db::BindValue> binds = f.bindsOf("s clob := to_clob(:t1)");
-    QString sent;
-    for (const db::BindValue& b : binds) {
-        if (b.name.startsWith(QLatin1Char('t'), Qt::CaseInsensitive) && b.name.mid(1).toInt() > 0)
-            sent += b.value.toString();
-    }
+    EXPECT_FALSE(f.bindsOf("s clob := to_clob(:t1) || :t2 || :t3").empty()) << "sent in pieces";
+    const QString sent = f.scriptCalls().value(0);
     EXPECT_EQ(sent, body);
 }
 
@@ -256,7 +227,7 @@ TEST(OneCall, RecordsAreThoseOfTheStatementFollowedByItsRecord)
             for (const bool single : {true, false}) {
                 SCOPED_TRACE(::testing::Message() << c.name << (thread ? ", worker" : ", direct")
                                                   << (single ? ", one call" : ", two calls"));
-                Fixture f;
+                RunFixture f;
                 f.options.threadMode = thread;
                 f.options.singleCall = single;
                 c.server(*f.sc);
@@ -280,7 +251,8 @@ TEST(OneCall, RecordsAreThoseOfTheStatementFollowedByItsRecord)
                 EXPECT_EQ(f.exs.records(), 1) << "one record, whatever was tried again";
                 const bool direct = !runsInOneCall(c.statement);
                 const int executions = c.executionsPerPath[single ? 0 : 1];
-                const int extra = c.statement.startsWith("create or replace procedure") ? 2 : 0; // ALL_ERRORS read
+                const int extra =
+                    c.statement.startsWith("create or replace procedure") ? 2 : 0; // ALL_ERRORS read
                 EXPECT_EQ(f.roundTrips(), single && !direct ? executions : executions + 1 + extra)
                     << "the statement's calls, plus a record call unless the block recorded it";
                 if (firstRow) {
@@ -302,7 +274,7 @@ TEST(OneCall, BreakOnErrorAndToleratedFailuresRunAlike)
 {
     for (const bool single : {true, false}) {
         SCOPED_TRACE(single ? "one call" : "two calls");
-        Fixture f;
+        RunFixture f;
         f.options.singleCall = single;
         f.sc->expect("drop index kalm.i9").fails(1418, "ORA-01418: specified index does not exist");
         f.sc->expect("insert into kalm.a values (1)").processes(1);
@@ -350,7 +322,7 @@ TEST(OneCall, LostConnectionAroundTheCall)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        RunFixture f;
         const QString first = c.dataChange ? dml : ddl;
         const QString next = c.dataChange
                                  ? QStringLiteral("delete from kalm.racuni_tmp")
@@ -381,17 +353,12 @@ TEST(OneCall, LostConnectionAroundTheCall)
         f.session.connect();
         EXPECT_EQ(countToExecute(f.session, f.filters), c.toExecute);
         EXPECT_EQ(f.exs.statuses("UPG_1"), c.statuses);
-        const int before = int(f.sc->transcript().size());
+        const int before = int(f.scriptCalls().size());
         const RunResult resumed = f.run();
         EXPECT_EQ(resumed.end, RunResult::End::Completed);
         QStringList sent;
-        const std::vector<db::TranscriptEntry> t = f.sc->transcript();
-        for (std::size_t i = std::size_t(before); i < t.size(); ++i) {
-            for (const db::BindValue& b : t[i].binds) {
-                if (b.name.compare("t1", Qt::CaseInsensitive) == 0)
-                    sent << (b.value.toString() == first ? (c.dataChange ? "dml" : "ddl") : "next");
-            }
-        }
+        for (const QString& text : f.scriptCalls().mid(before))
+            sent << (text == first ? (c.dataChange ? "dml" : "ddl") : "next");
         EXPECT_EQ(sent, c.resumed);
         EXPECT_EQ(f.exs.statuses("UPG_1"), "XX");
     }

@@ -2,6 +2,7 @@
 
 #include "ExsTable.h"
 #include "ReplayFixture.h"
+#include "ScriptRunFixture.h"
 #include "TextsApp.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ using namespace vexa;
 using namespace vexa::scripts;
 using vexa::test::ExsTable;
 using vexa::testing::ReplayFixture;
+using vexa::testing::RunFixture;
 
 namespace {
 
@@ -30,52 +32,6 @@ db::ResultSet foreignKeys(const std::vector<QStringList>& keys)
         rs.rows.push_back({db::Value::text(k[0]), db::Value::text(k[1]), db::Value::text(k[2])});
     return rs;
 }
-
-// A main session on the test instance with the repository table in memory. Tests add the rules of their
-// script statements first, then call start().
-struct RunFixture : ReplayFixture {
-    ExsTable exs;
-    RunFilters filters;
-    RunOptions options;
-    std::atomic<bool> stop{false};
-
-    RunFixture()
-    {
-        filters.scriptName = QStringLiteral("UPG_1");
-        options.connUser = QStringLiteral("KALM");
-    }
-    void start()
-    {
-        exs.attach(*sc);
-        connect();
-    }
-    RunResult run(const RunProgress& progress = {})
-    {
-        return runAll(session, filters, options, progress, stop);
-    }
-    // The statements sent besides the repository's own bookkeeping, in order: on their own, or as the
-    // text pieces of the block that runs one and records it.
-    QStringList scriptCalls() const
-    {
-        QStringList out;
-        for (const db::TranscriptEntry& e : sc->transcript()) {
-            if (e.call != "execute" && e.call != "open")
-                continue;
-            if (e.sql.startsWith("declare\n  s clob")) {
-                QString text;
-                for (const db::BindValue& b : e.binds) {
-                    if (b.name.size() > 1 && b.name.at(0).toLower() == 't' && b.name.mid(1).toInt() > 0)
-                        text += b.value.toString();
-                }
-                out << text;
-            } else if (!e.sql.contains("vexa_exs", Qt::CaseInsensitive)) {
-                out << e.sql;
-            }
-        }
-        return out;
-    }
-    int callsOf(const QString& kind) const { return int(calls().count(kind)); }
-};
 
 } // namespace
 
@@ -472,42 +428,32 @@ TEST(ExecScript, RunsAnExecutedRowAgainAndRecordsTheNewOutcome)
 
 TEST(ExecScript, ErrorLongerThanTheColumnIsCutAndStillRecorded)
 {
-    RunFixture f;
-    f.options.breakOnError = false;
     QString longMessage = QStringLiteral("ORA-06550: line 1, column 7: ");
     while (longMessage.size() < 5000)
         longMessage += QStringLiteral("napaka čšž ");
-    f.sc->expect("begin x; end;").fails(6550, longMessage);
-    f.sc->expect("create table a (x number)");
-    f.start();
-    f.exs.addScript("UPG_1", {"begin x; end;", "create table a (x number)"});
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "one call" : "two calls");
+        RunFixture f;
+        f.options.breakOnError = false;
+        f.options.singleCall = single;
+        f.sc->expect("begin x; end;").fails(6550, longMessage);
+        f.sc->expect("create table a (x number)");
+        f.start();
+        f.exs.addScript("UPG_1", {"begin x; end;", "create table a (x number)"});
 
-    const RunResult r = f.run();
+        const RunResult r = f.run();
 
-    EXPECT_EQ(r.end, RunResult::End::Completed);
-    EXPECT_EQ(f.exs.statuses("UPG_1"), "EX");
-    const QString stored = f.exs.row("UPG_1", 1).error;
-    EXPECT_TRUE(longMessage.startsWith(stored));
-    EXPECT_GT(stored.size(), 1000);
-    EXPECT_LE(stored.toUtf8().size(), 2000);
-}
-
-TEST(ExecScript, ErrorLongerThanTheColumnIsSentCutByTheRecordCall)
-{
-    RunFixture f;
-    f.options.singleCall = false;
-    QString longMessage = QStringLiteral("ORA-06550: line 1, column 7: ");
-    while (longMessage.size() < 5000)
-        longMessage += QStringLiteral("napaka čšž ");
-    f.sc->expect("begin x; end;").fails(6550, longMessage);
-    f.start();
-    f.exs.addScript("UPG_1", {"begin x; end;"});
-
-    f.run();
-
-    EXPECT_EQ(f.exs.statuses("UPG_1"), "E");
-    EXPECT_EQ(f.bindValue("substrb(:err", "ERR").size(), 2000) << "sent cut to the column's characters";
-    EXPECT_TRUE(longMessage.startsWith(f.exs.row("UPG_1", 1).error));
+        EXPECT_EQ(r.end, RunResult::End::Completed);
+        EXPECT_EQ(f.exs.statuses("UPG_1"), "EX");
+        const QString stored = f.exs.row("UPG_1", 1).error;
+        EXPECT_TRUE(longMessage.startsWith(stored));
+        EXPECT_GT(stored.size(), 1000);
+        EXPECT_LE(stored.toUtf8().size(), 2000);
+        if (!single) {
+            EXPECT_EQ(f.bindValue("substrb(:err", "ERR").size(), 2000)
+                << "sent cut to the column's characters";
+        }
+    }
 }
 
 // ---- Special statements ---------------------------------------------------------------------------------
