@@ -4,6 +4,7 @@
 #include "ExsTable.h"
 #include "ReplayFixture.h"
 #include "ScriptRunFixture.h"
+#include "TextsApp.h"
 #include "core/scripts/ScriptRunner.h"
 #include "core/scripts/ScriptStatementBlock.h"
 
@@ -362,4 +363,23 @@ TEST(OneCall, LostConnectionAroundTheCall)
         EXPECT_EQ(sent, c.resumed);
         EXPECT_EQ(f.exs.statuses("UPG_1"), "XX");
     }
+}
+
+TEST(OneCall, LostDataChangeIsToldInSlovenian)
+{
+    test::TextsApp texts;
+    ASSERT_TRUE(texts.slovenian());
+    {
+        RunFixture f;
+        f.sc->expect("delete from kalm.racuni_tmp");
+        f.start();
+        f.exs.addScript("UPG_1", {"delete from kalm.racuni_tmp"});
+        f.exs.loseConnection(f.exs.row("UPG_1", 1).rowId, ExsTable::Loss::BeforeCommit);
+        const RunResult lost = f.run();
+        EXPECT_TRUE(lost.message.startsWith("Povezava z bazo je bila prekinjena med izvajanjem ukaza 1:\n"
+                                            "delete from kalm.racuni_tmp\nUkaz in njegov zapis se potrdita "
+                                            "skupaj"))
+            << lost.message.toStdString();
+    }
+    texts.english();
 }
