@@ -370,6 +370,14 @@ Its outcome is unknown and it is still recorded as not executed (N). No later st
 %2
 Izid ukaza ni znan. Zapisan je še kot neizveden (N). Nadaljnji ukazi niso bili izvedeni. Po ponovni prijavi preverite, kaj je ukaz naredil, nato nadaljujte skripto (Izvedi vse v oknu skript ali vexa_sql_batch --resume), ki se začne znova s tem ukazom.</translation>
     </message>
+    <message>
+        <source>The connection to the database was lost while statement %1 was running:
+%2
+The statement and its record are committed together, so after reconnecting its row in the script tells what happened: still not executed (N) means nothing of it was kept; executed (X) or failed (E) means it ran and the record is exact. No later statement was run. Resume the script (Execute All in the script window, or vexa_sql_batch --resume), which starts again with the first statement still not executed.</source>
+        <translation>Povezava z bazo je bila prekinjena med izvajanjem ukaza %1:
+%2
+Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v skripti pove, kaj se je zgodilo: še neizveden (N) pomeni, da od ukaza ni ostalo nič; izveden (X) ali neuspešen (E) pomeni, da se je izvedel in je zapis točen. Nadaljnji ukazi niso bili izvedeni. Nadaljujte skripto (Izvedi vse v oknu skript ali vexa_sql_batch --resume), ki se začne znova s prvim še neizvedenim ukazom.</translation>
+    </message>
 </context>
 <context>
     <name>vexa::shell</name>

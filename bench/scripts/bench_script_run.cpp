@@ -1,6 +1,7 @@
 // A run of every statement of a stored script on the test instance, with the repository table in memory.
 // Time is mostly the test instance's; what the run costs a real server is its round trips, counted from the
-// transcript and reported per executed statement.
+// transcript and reported per executed statement: with each statement and its record in one call (second
+// argument 1), and with the record in a call of its own (0) for comparison.
 
 #include "ExsTable.h"
 #include "core/db/Session.h"
@@ -42,6 +43,7 @@ Trips countTrips(const db::Scenario& scenario)
 void BM_ScriptRun(benchmark::State& state)
 {
     const int statements = int(state.range(0));
+    const bool singleCall = state.range(1) != 0;
     QStringList texts;
     for (int i = 1; i <= statements; ++i)
         texts << QStringLiteral("create table bench_t%1 (id number primary key, name varchar2(30))").arg(i);
@@ -61,6 +63,7 @@ void BM_ScriptRun(benchmark::State& state)
         filters.scriptName = QStringLiteral("UPG_BENCH");
         scripts::RunOptions options;
         options.connUser = QStringLiteral("KALM");
+        options.singleCall = singleCall;
         const std::atomic<bool> stop{false};
         state.ResumeTiming();
 
@@ -87,4 +90,9 @@ void BM_ScriptRun(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ScriptRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptRun)
+    ->ArgNames({"statements", "single_call"})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond);

@@ -230,23 +230,41 @@ q(r"^select count\(\*\) stevilo from vexa_util\.vexa_exs where script_name=:skri
 ok(r"^insert into vexa_util\.vexa_exs \(script_name,script_counter,script_stat,script_cont,script_err",
    rows=1, sets={"UPG_103":"loaded"}, binds={"script_name":"UPG_103"})
 
-# running it: every statement, then its record by ROWID
-for i,(text,err) in enumerate(S103):
-    if err:
-        fail("^"+re_escape(collapse(text))+"$", err[0], err[1], offset=err[2])
+# running it: a statement and its record by ROWID in one call, as the runner sends them; what that block
+# cannot run the same way (a unit that may compile with errors, a view) goes on its own, then its record
+DIRECT=re.compile(r"^(create\s+(or\s+replace\s+)?((non)?editionable\s+|(no)?force\s+|and\s+(resolve|compile)\s+)*"
+                  r"(package|procedure|function|trigger|type|view|library|java|materialized\s+view)\b"
+                  r"|alter\s+(package|procedure|function|trigger|type|view|library|java|materialized\s+view)\b"
+                  r"|select\b|with\b|\(|set\s+transaction\b|set\s+role\b|alter\s+session\b)", re.I)
+RECORD=r"^declare e varchar2\(32767\) := substrb\(:err, 1, 2000\); begin update vexa_util\.vexa_exs"
+ONE_CALL=r"^declare s clob := :t1;"
+def run_rules(script, n, text, err=None, rows=0, warning=None, sets=None):
+    if DIRECT.match(text.strip()):
+        if err and not warning:
+            fail("^"+re_escape(collapse(text))+"$", err[0], err[1], offset=err[2])
+        else:
+            ok(text, exact=True, rows=rows, warning=warning)
+        ok(RECORD, out={"N":1}, binds={"rid":rid(script,n)}, sets=sets)
+    elif err:
+        # the window's worker records a tolerated failure as done, the direct way as failed
+        for stat in "XE":
+            ok(ONE_CALL, out={"STAT":stat,"ERR":err[1],"ORA":-err[0],"N":1,"DONE":1},
+               binds={"t1":text,"rid":rid(script,n),"fail_stat":stat}, sets=sets)
     else:
-        ok(text, exact=True, rows=len(art) if text.startswith("update") else (1 if text.startswith("insert") else 0))
-    ok(r"^declare e varchar2\(32767\) := substrb\(:err, 1, 2000\); begin update vexa_util\.vexa_exs",
-       out={"N":1}, binds={"rid":rid("UPG_103",i+1)}, sets={"UPG_103":str(i+1)})
+        ok(ONE_CALL, out={"STAT":"X","ERR":None,"ORA":0,"N":1,"DONE":1}, binds={"t1":text,"rid":rid(script,n)},
+           sets=sets)
+
+for i,(text,err) in enumerate(S103):
+    run_rules("UPG_103", i+1, text, err, rows=len(art) if text.startswith("update") else (1 if text.startswith("insert") else 0),
+              sets={"UPG_103":str(i+1)})
 
 for i,(text,stat,err) in enumerate(S102):
     if i==2:
-        ok(text, exact=True, warning={"code":24344,"message":err})
+        run_rules("UPG_102", i+1, text, warning={"code":24344,"message":err})
     elif stat=="N":
-        ok(text, exact=True, rows=5 if text.startswith("update") else 0)
-    sets={"UPG_102":str(i+1)} if stat=="N" else None
-    ok(r"^declare e varchar2\(32767\) := substrb\(:err, 1, 2000\); begin update vexa_util\.vexa_exs",
-       out={"N":1}, binds={"rid":rid("UPG_102",i+1)}, sets=sets)
+        run_rules("UPG_102", i+1, text, rows=5 if text.startswith("update") else 0, sets={"UPG_102":str(i+1)})
+    else:
+        ok(RECORD, out={"N":1}, binds={"rid":rid("UPG_102",i+1)})
 
 # the repository as a query shows it, and the statistics page: both follow the runs of UPG_102 and UPG_103
 for st102,done102 in STATES_102:

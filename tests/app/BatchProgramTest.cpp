@@ -277,7 +277,7 @@ TEST(BatchProgram, BrokenSettingsFileStopsTheRun)
 const QString kScriptScenario = QStringLiteral(VEXA_TEST_DATA_DIR "/scenarios/batch_script.json");
 
 // The transcript's calls that matter for a script run, in order: what the loader stored ("insert"), what
-// went to the server ("run") and each status record ("record").
+// went to the server ("run") and each status record ("record"), in one call or in two.
 QStringList scriptEvents(const QString& transcript)
 {
     QFile file(transcript);
@@ -298,6 +298,9 @@ QStringList scriptEvents(const QString& transcript)
                           .arg(b.value("SCRIPT_COUNTER").toInt())
                           .arg(b.value("SCRIPT_CONT").toString());
         } else if (sql.startsWith("declare")) {
+            // The block that runs a statement and records it in one call carries the statement's text.
+            if (b.contains("T1"))
+                events << "run " + b.value("T1").toString();
             events << QStringLiteral("record %1 %2 %3")
                           .arg(b.value("RID").toString(), b.value("STAT").toString(),
                                b.value("ERR").isNull() ? "NULL" : b.value("ERR").toString());

@@ -43,6 +43,21 @@ const char* const kLogonRules = R"J(
     { "match": "^declare e varchar2\\(32767\\) := substrb\\(:err, 1, 2000\\); begin update vexa_util\\.vexa_exs",
       "responses": [ { "out": { "N": 1 } } ] })J";
 
+// A stored statement as the server answers the block that runs it and records its outcome in one call:
+// success, or the error the block catches and records.
+QString runRule(const QString& statement, int code = 0, const QString& message = QString())
+{
+    const QJsonObject out{{"STAT", code ? "E" : "X"},
+                          {"ERR", code ? QJsonValue(message) : QJsonValue()},
+                          {"ORA", -code},
+                          {"N", 1},
+                          {"DONE", 1}};
+    const QJsonObject rule{{"match", "^declare s clob := :t1;"},
+                           {"binds", QJsonObject{{"t1", statement}}},
+                           {"responses", QJsonArray{QJsonObject{{"out", out}}}}};
+    return QString::fromUtf8(QJsonDocument(rule).toJson(QJsonDocument::Compact)) + ",\n";
+}
+
 // A script's rows as the repository answers them: the stored count, the count by status, and the 'N'
 // rows a run reads ([counter, text] pairs).
 QString scriptRules(const QString& name, int stored, const QString& statuses,
@@ -137,18 +152,21 @@ struct Site {
         }
         return out;
     }
-    // The SQL of every statement the run sent (execute and open calls), whitespace collapsed.
+    // The SQL of every statement the run sent (execute and open calls), whitespace collapsed; a statement
+    // run by the block that records it in the same call is taken from the block's text variable.
     QStringList sent() const
     {
         QStringList out;
         for (const QJsonObject& o : calls()) {
             const QString call = o.value("call").toString();
-            if (call == QLatin1String("execute") || call == QLatin1String("open"))
-                out << o.value("sql").toString().simplified();
+            if (call != QLatin1String("execute") && call != QLatin1String("open"))
+                continue;
+            const QJsonValue text = o.value("binds").toObject().value("T1");
+            out << (isOneCallBlock(o) ? text.toString() : o.value("sql").toString()).simplified();
         }
         return out;
     }
-    // The status records the run wrote: "STAT ERR" in order.
+    // The status records the run wrote: "STAT ERR" in order (the one-call block returns what it wrote).
     QStringList records() const
     {
         QStringList out;
@@ -156,10 +174,16 @@ struct Site {
             if (!o.value("sql").toString().trimmed().startsWith("declare"))
                 continue;
             const QJsonObject b = o.value("binds").toObject();
+            if (isOneCallBlock(o) && b.value("DONE").toInt() != 1)
+                continue;
             out << b.value("STAT").toString() + " " +
                        (b.value("ERR").isNull() ? "NULL" : b.value("ERR").toString());
         }
         return out;
+    }
+    static bool isOneCallBlock(const QJsonObject& call)
+    {
+        return call.value("sql").toString().simplified().startsWith("declare s clob");
     }
 };
 
@@ -452,7 +476,7 @@ TEST(BatchUnattended, PlsqlFilesBesideTheScriptWhateverTheCaseAndSeparator)
         site.write(QStringLiteral("%1/%2").arg(c.folder, c.file), "begin\n  null;\nend;\n/\n");
         const QString rules =
             scriptRules("UPG_20", 0, "", {QJsonArray{1, "#PL/SQL# " + QString(c.written)}}) +
-            R"J({ "sql": "begin null; end;" },)J";
+            runRule("begin\n  null;\nend;");
         const QString folder = site.dir.filePath(c.folder).toLower();
         const Outcome r =
             site.runCommands("CONNECT kalm secret prod\nSCRIPT upg_20 " + folder.toUtf8() + "\n", rules);
@@ -465,7 +489,7 @@ TEST(BatchUnattended, PlsqlFilesBesideTheScriptWhateverTheCaseAndSeparator)
 TEST(BatchUnattended, AScriptWhoseRunDidNotFinishIsNeverCalledApplied)
 {
     const QList<QJsonArray> pending{QJsonArray{3, "create index i3 on t3 (x)"}};
-    const QString run = R"J({ "sql": "create index i3 on t3 (x)" },)J";
+    const QString run = runRule("create index i3 on t3 (x)");
     const struct {
         const char* name;
         QString statuses;
@@ -518,8 +542,7 @@ TEST(BatchUnattended, AScriptWhoseRunDidNotFinishIsNeverCalledApplied)
 TEST(BatchUnattended, AFailedCommandStopsTheListOfARunWithoutDisplay)
 {
     const QString failing = scriptRules("UPG_8", 0, "", {QJsonArray{1, "create index i2 on t2 (y)"}}) +
-                            R"J({ "sql": "create index i2 on t2 (y)",
-                                 "responses": [ { "error": { "code": 904, "message": "ORA-00904: \"Y\": invalid identifier" } } ] },)J";
+                            runRule("create index i2 on t2 (y)", 904, "ORA-00904: \"Y\": invalid identifier");
     const struct {
         const char* name;
         QByteArray failingLine;
@@ -575,7 +598,7 @@ TEST(BatchUnattended, ScriptFilesThatYieldNoStatementOrLoseText)
         Site site;
         const QString file = site.write("upg/upg_40.sql", c.file);
         const QString rules = scriptRules("UPG_40", 0, "", {QJsonArray{1, "create table t1 (x int)"}}) +
-                              R"J({ "sql": "create table t1 (x int)" },)J";
+                              runRule("create table t1 (x int)");
         const Outcome r = site.runCommands(
             "CONNECT kalm secret prod\nSCRIPT upg_40 " + site.dir.filePath("upg").toUtf8() + "\n", rules);
         EXPECT_EQ(r.exitCode, c.exitCode) << lines(r.err);
@@ -611,12 +634,7 @@ TEST(BatchUnattended, OnlyTheDropItselfIsTolerated)
         const QString rules =
             scriptRules("UPG_50", 0, "",
                         {QJsonArray{1, c.statement}, QJsonArray{2, "create table t5 (x int)"}}) +
-            QString(
-                R"J({ "sql": %1, "responses": [ { "error": { "code": 913, "message": "ORA-00913: too many values" } } ] },
-                       { "sql": "create table t5 (x int)" },)J")
-                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{c.statement}).toJson(QJsonDocument::Compact))
-                         .mid(1)
-                         .chopped(1));
+            runRule(c.statement, 913, "ORA-00913: too many values") + runRule("create table t5 (x int)");
         const Outcome r = site.runCommands(
             "CONNECT kalm secret prod\nSCRIPT upg_50 " + site.dir.filePath("upg").toUtf8() + "\n", rules);
         EXPECT_TRUE(r.out.contains(": " + c.report + "\n")) << lines(r.out);
@@ -629,9 +647,9 @@ TEST(BatchUnattended, AUnitCreatedWithCompilationErrorsIsRecordedAsFailed)
     Site site;
     site.write("upg/upg_60.sql", "x\n/\n");
     const QString unit = "create or replace procedure kalm.p_upg is\nbegin\n  x;\nend;";
-    const QString rules =
-        scriptRules("UPG_60", 0, "", {QJsonArray{1, unit}, QJsonArray{2, "create table t6 (x int)"}}) +
-        R"J({ "match": "^create or replace procedure kalm\\.p_upg",
+    const QString rules = scriptRules("UPG_60", 0, "",
+                                      {QJsonArray{1, unit}, QJsonArray{2, "create table t6 (x int)"}}) +
+                          R"J({ "match": "^create or replace procedure kalm\\.p_upg",
              "responses": [ { "warning": { "code": 24344, "message": "ORA-24344: success with compilation error" } } ] },
            { "match": "^select line, position, text from all_errors",
              "binds": { "owner": "KALM", "name": "P_UPG", "type": "PROCEDURE" },
@@ -639,7 +657,7 @@ TEST(BatchUnattended, AUnitCreatedWithCompilationErrorsIsRecordedAsFailed)
                                            { "name": "TEXT", "type": "text" } ],
                               "rows": [ [ 3, 3, "PLS-00201: identifier 'X' must be declared" ],
                                         [ 3, 3, "PL/SQL: Statement ignored\n" ] ] } ] },
-           { "sql": "create table t6 (x int)" },)J";
+           )J" + runRule("create table t6 (x int)");
     const Outcome r = site.runCommands(
         "CONNECT kalm secret prod\nSCRIPT upg_60 " + site.dir.filePath("upg").toUtf8() + "\n", rules);
     EXPECT_EQ(r.exitCode, 1);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -127,6 +128,17 @@ public:
                  {{"SCRIPT_STAT", db::Value::text(stat)}, {"SCRIPT_ERR", textOrNull(error)}});
     }
 
+    // Where the connection goes away during the one-call block of the row with this rowid, once:
+    // before the block reaches the server (nothing runs), after the statement ran but before the commit
+    // (the server rolls back what it can: the row stays as it was), or after the commit (the reply is
+    // lost: the row is recorded).
+    enum class Loss { BeforeCall, BeforeCommit, AfterCommit };
+    void loseConnection(const QString& rowId, Loss where)
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->losses[rowId] = where;
+    }
+
     // How many status records the runner wrote.
     int records() const
     {
@@ -146,6 +158,15 @@ public:
         };
 
         // The most frequent first: the test instance tries rules in order.
+        // The runner's block that runs a statement and records it in one call. The statement itself is
+        // answered by the scenario's rules, as if it had been sent on its own; it is no call of its own in
+        // the transcript.
+        db::Scenario* sc = &scenario;
+        scenario.expectMatch(QStringLiteral("^declare s clob := .* execute immediate s;"))
+            .handle([s, sc](const db::ReplayCall& call) {
+                QMutexLocker lock(&s->mutex);
+                return s->runAndRecord(*sc, call);
+            });
         // The runner's record of one statement
         on(QStringLiteral(
                "declare e varchar2(32767) := substrb(:err, 1, 2000); begin update vexa_util.vexa_exs "
@@ -484,6 +505,76 @@ private:
             return r;
         }
 
+        // The one-call block: execute immediate of the pieces :t1 .. :tN joined, the error caught with
+        // the server's error stack (at most 2000 bytes), errors still to be tried again given back
+        // unrecorded, otherwise the record and the commit.
+        db::ReplayResponse runAndRecord(db::Scenario& scenario, const db::ReplayCall& c)
+        {
+            const QString rowId = bound(c, "RID").toString();
+            const auto loss = losses.find(rowId);
+            std::optional<Loss> lose;
+            if (loss != losses.end()) {
+                lose = loss->second;
+                losses.erase(loss);
+            }
+            db::ReplayResponse lost;
+            lost.lostSession = true;
+            if (lose == Loss::BeforeCall)
+                return lost;
+            QString text;
+            for (int i = 1; c.bind(QStringLiteral("T%1").arg(i)); ++i)
+                text += bound(c, QStringLiteral("T%1").arg(i).toLatin1().constData()).toString();
+            const db::ReplayCall inner{text, db::collapseWhitespace(text), {}};
+            const db::Scenario::Decision d = scenario.decide(inner);
+            db::ReplayResponse r;
+            if (!d.matched) {
+                r.error = db::OraError(db::errors::NoScenarioRule, d.failure);
+                return r;
+            }
+            if (d.response.lostSession || d.response.block) {
+                r.lostSession = d.response.lostSession;
+                r.block = d.response.block;
+                return r;
+            }
+            int code = 0;
+            db::Value err = bound(c, "OK_ERR");
+            db::Value stat = db::Value::text(QStringLiteral("X"));
+            if (d.response.error) {
+                code = d.response.error->code() == 0 ? 1 : -d.response.error->code();
+                err = cutToBytes(db::Value::text(d.response.error->message()));
+                stat = bound(c, "FAIL_STAT");
+                const QString upper = err.toString().toUpper();
+                const bool again =
+                    (bound(c, "RETRY_PKG").toInt() == 1 && (code == -4068 || upper.contains("ORA-04068"))) ||
+                    (bound(c, "RETRY_SNAP").toInt() == 1 && (code == -1555 || upper.contains("ORA-01555")));
+                if (again) {
+                    r.out["STAT"] = stat;
+                    r.out["ORA"] = db::Value::integer(code);
+                    r.out["ERR"] = err;
+                    r.out["N"] = db::Value::integer(0);
+                    r.out["DONE"] = db::Value::integer(0);
+                    r.transaction = false;
+                    return r;
+                }
+            }
+            if (lose == Loss::BeforeCommit)
+                return lost;
+            const db::Value rid = bound(c, "RID");
+            const std::size_t col = std::size_t(rowIdCol());
+            const int n = table.update([&](const db::Row& row) { return MemTable::sameValue(row[col], rid); },
+                                       {{"SCRIPT_STAT", stat}, {"SCRIPT_ERR", cutToBytes(err)}});
+            ++records;
+            if (lose == Loss::AfterCommit)
+                return lost;
+            r.out["STAT"] = stat;
+            r.out["ORA"] = db::Value::integer(code);
+            r.out["ERR"] = err;
+            r.out["N"] = db::Value::integer(n);
+            r.out["DONE"] = db::Value::integer(1);
+            r.transaction = false; // the block commits
+            return r;
+        }
+
         db::ReplayResponse longText(const db::ReplayCall& c, bool withOwner) const
         {
             if (withOwner && !dateOwner)
@@ -510,6 +601,7 @@ private:
         MemTable table;
         int serial = 0;
         int records = 0;
+        std::map<QString, Loss> losses; // by rowid
     };
 
     std::shared_ptr<State> m_state;

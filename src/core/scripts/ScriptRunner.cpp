@@ -2,6 +2,7 @@
 
 #include "ScriptLoader.h"
 #include "ScriptRepository.h"
+#include "ScriptStatementBlock.h"
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int kErrorChars = 2000;
 // How much of a statement a message quotes.
 constexpr int kQuotedChars = 200;
-// ORA-01555 (snapshot too old) is tried again up to this many times, ORA-04068 once.
-constexpr int kSnapshotRetries = 4;
 
 // Records the outcome and commits it in one round trip, together with whatever the statement itself left
 // uncommitted, so that every row is exact before the next statement starts. The error is cut in bytes on
@@ -91,6 +90,21 @@ QString connectionLostMessage(const StoredStatement& row)
         .arg(quoted(row.text));
 }
 
+QString dataChangeLostMessage(const StoredStatement& row)
+{
+    return QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                       "The connection to the database was lost while statement %1 was "
+                                       "running:\n%2\nThe statement and its record are committed together, "
+                                       "so after reconnecting its row in the script tells what happened: "
+                                       "still not executed (N) means nothing of it was kept; executed (X) or "
+                                       "failed (E) means it ran and the record is exact. No later statement "
+                                       "was run. Resume the script (Execute All in the script window, or "
+                                       "vexa_sql_batch --resume), which starts again with the first "
+                                       "statement still not executed.")
+        .arg(row.counter)
+        .arg(quoted(row.text));
+}
+
 // Script text keeps the CR LF line ends of the files it came from; it is sent with LF, line by line as it
 // was stored.
 QString asSent(const QString& text)
@@ -109,24 +123,6 @@ struct Execution {
 
 // ORA-24344: the unit was created, but with compilation errors.
 constexpr int kCompiledWithErrors = 24344;
-
-QString stripLeadingComments(const QString& text)
-{
-    qsizetype i = 0;
-    for (;;) {
-        while (i < text.size() && text.at(i).unicode() <= 0x20)
-            ++i;
-        if (text.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? text.size() : end + 1;
-        } else if (text.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? text.size() : end + 2;
-        } else {
-            return text.mid(i);
-        }
-    }
-}
 
 const QString kName = QStringLiteral(R"(("[^"]+"|[A-Z0-9_$#]+))");
 const QString kQualifiedName = QStringLiteral(R"(("[^"]+"|[A-Z0-9_$#]+)(\s*\.\s*("[^"]+"|[A-Z0-9_$#]+))?)");
@@ -205,8 +201,7 @@ QString compilationErrors(db::Session& session, const QString& statement, const 
 Execution executeWithRetries(db::Session& session, const QString& sql)
 {
     Execution result;
-    bool packageRetryUsed = false;
-    int snapshotRetries = 0;
+    RetryBudget retries;
     for (;;) {
         try {
             db::Statement statement(session);
@@ -222,21 +217,27 @@ Execution executeWithRetries(db::Session& session, const QString& sql)
                 result.lost = true;
                 return result;
             }
-            const bool packageState =
-                e.code() == 4068 || e.message().contains(QLatin1String("ORA-04068"), Qt::CaseInsensitive);
-            const bool snapshot =
-                e.code() == 1555 || e.message().contains(QLatin1String("ORA-01555"), Qt::CaseInsensitive);
-            if (packageState && !packageRetryUsed) {
-                packageRetryUsed = true;
-                continue;
-            }
-            if (snapshot && snapshotRetries < kSnapshotRetries) {
-                ++snapshotRetries;
-                continue;
-            }
-            return result;
+            if (!retries.take(e.code(), e.message()))
+                return result;
         }
     }
+}
+
+QString notInTableMessage(const StoredStatement& row)
+{
+    return QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                       "Statement %1 of %2 is no longer in the table; its outcome was not "
+                                       "recorded.")
+        .arg(row.counter)
+        .arg(row.scriptName);
+}
+
+QString notRecordedMessage(const StoredStatement& row, const QString& why)
+{
+    return QCoreApplication::translate("vexa::scripts::ScriptRunner",
+                                       "The outcome of statement %1 of %2 could not be recorded: %3")
+        .arg(row.counter)
+        .arg(row.scriptName, why);
 }
 
 // Writes status and error into the row and commits. False with `message` set when the record is not
@@ -265,21 +266,61 @@ bool record(db::Session& session, const StoredStatement& row, const QString& sta
         block.declareVariable(QStringLiteral("n"), db::BindType::Integer, db::BindDirection::Out);
         block.execute();
         if (block.variable(QStringLiteral("n")).toInt() != 1) {
-            *message = QCoreApplication::translate("vexa::scripts::ScriptRunner",
-                                                   "Statement %1 of %2 is no longer in the table; its "
-                                                   "outcome was not recorded.")
-                           .arg(row.counter)
-                           .arg(row.scriptName);
+            *message = notInTableMessage(row);
             return false;
         }
         return true;
     } catch (const db::OraError& e) {
         *lost = e.isSessionLost();
-        *message = QCoreApplication::translate("vexa::scripts::ScriptRunner",
-                                               "The outcome of statement %1 of %2 could not be recorded: %3")
-                       .arg(row.counter)
-                       .arg(row.scriptName, e.message());
+        *message = notRecordedMessage(row, e.message());
         return false;
+    }
+}
+
+// The statement and its record in one round trip. Retries and the tolerated-failure rule are those of the
+// direct way; only where the outcome is decided differs.
+StatementOutcome runInOneCall(db::Session& session, const StoredStatement& row, const QString& sent,
+                              bool tolerable, const RunOptions& options)
+{
+    StatementOutcome outcome;
+    OneCallRequest request;
+    request.rowId = row.rowId;
+    request.text = sent;
+    request.okError = options.threadMode ? QStringLiteral("NO ERRORS") : QString();
+    request.failStatus = options.threadMode && tolerable ? QStringLiteral("X") : QStringLiteral("E");
+    RetryBudget retries;
+    for (;;) {
+        request.retryPackageState = retries.packageStateLeft();
+        request.retrySnapshot = retries.snapshotLeft();
+        const OneCallResult call = executeAndRecord(session, request);
+        if (call.lost) {
+            outcome.ok = false;
+            outcome.connectionLost = true;
+            outcome.error = call.callError;
+            outcome.message = isDataChange(sent) ? dataChangeLostMessage(row) : connectionLostMessage(row);
+            return outcome;
+        }
+        if (call.ok && !call.recorded && retries.take(call.code, call.error))
+            continue;
+        if (!call.ok || !call.recorded) {
+            // The record or its commit failed, which undid a data change with it; or the block gave back
+            // an error that had no try left, which cannot happen while both sides count alike.
+            outcome.ok = false;
+            outcome.status = QStringLiteral("E");
+            outcome.error = call.ok ? call.error : call.callError;
+            outcome.message = notRecordedMessage(row, outcome.error);
+            return outcome;
+        }
+        outcome.error = call.error;
+        outcome.status = call.status;
+        if (call.code != 0) {
+            outcome.ok = tolerable;
+            outcome.tolerated = tolerable;
+        }
+        outcome.recorded = call.rows == 1;
+        if (!outcome.recorded)
+            outcome.message = notInTableMessage(row);
+        return outcome;
     }
 }
 
@@ -418,7 +459,10 @@ StatementOutcome execScript(db::Session& session, const StoredStatement& row, co
     }
 
     if (executed) {
-        const Execution run = executeWithRetries(session, asSent(ran));
+        const QString sent = asSent(ran);
+        if (options.singleCall && !row.rowId.isEmpty() && runsInOneCall(sent))
+            return runInOneCall(session, row, sent, DopustnaNapaka(ran), options);
+        const Execution run = executeWithRetries(session, sent);
         if (run.lost) {
             outcome.ok = false;
             outcome.connectionLost = true;
@@ -431,7 +475,7 @@ StatementOutcome execScript(db::Session& session, const StoredStatement& row, co
             // on errors stops here.
             outcome.ok = false;
             outcome.status = QStringLiteral("E");
-            outcome.error = compilationErrors(session, asSent(ran), *run.warning);
+            outcome.error = compilationErrors(session, sent, *run.warning);
         } else if (run.ok) {
             outcome.status = QStringLiteral("X");
             if (options.threadMode)

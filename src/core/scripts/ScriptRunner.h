@@ -40,6 +40,9 @@ struct RunOptions {
     QString userAsDuzezo;
     QString connUser;  // owner of an "#ENABLE#" / "#DISABLE#" table named without owner
     QString scriptDir; // a relative "#PL/SQL#" file name is resolved against this folder
+    // A statement and its record go in one round trip where that gives the same result (false: every
+    // statement is followed by its own record call).
+    bool singleCall = true;
 };
 
 // The runner's settings of the logon (the installation mode and its schema names) with the given owner and
@@ -100,10 +103,12 @@ struct RunResult {
 };
 
 // Runs every covered 'N' row in counter order. The rows are read before the first statement runs (one round
-// trip per 100 rows), so toExecute is exactly what the run covers. Each statement costs two round trips: the
-// statement, then its record together with the commit. `stop` is read between statements (the statement in
-// progress always finishes). A lost connection ends the run at once without a record for the statement in
-// flight. Throws nothing: every failure is in the result.
+// trip per 100 rows), so toExecute is exactly what the run covers. A statement costs one round trip: a block
+// runs it, records its outcome and commits both together. What that block cannot run with the same result
+// (runsInOneCall) costs two: the statement, then its record together with the commit. `stop` is read
+// between statements (the statement in progress always finishes). A lost connection ends the run at once;
+// the statement in flight is left unrecorded, or, for a data change run in one call, recorded exactly when
+// it was committed. Throws nothing: every failure is in the result.
 RunResult runAll(db::Session& session, const RunFilters& filters, const RunOptions& options,
                  const RunProgress& progress, const std::atomic<bool>& stop);
 

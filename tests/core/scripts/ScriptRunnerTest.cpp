@@ -2,6 +2,7 @@
 
 #include "ExsTable.h"
 #include "ReplayFixture.h"
+#include "ScriptRunFixture.h"
 #include "TextsApp.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ using namespace vexa;
 using namespace vexa::scripts;
 using vexa::test::ExsTable;
 using vexa::testing::ReplayFixture;
+using vexa::testing::RunFixture;
 
 namespace {
 
@@ -30,41 +32,6 @@ db::ResultSet foreignKeys(const std::vector<QStringList>& keys)
         rs.rows.push_back({db::Value::text(k[0]), db::Value::text(k[1]), db::Value::text(k[2])});
     return rs;
 }
-
-// A main session on the test instance with the repository table in memory. Tests add the rules of their
-// script statements first, then call start().
-struct RunFixture : ReplayFixture {
-    ExsTable exs;
-    RunFilters filters;
-    RunOptions options;
-    std::atomic<bool> stop{false};
-
-    RunFixture()
-    {
-        filters.scriptName = QStringLiteral("UPG_1");
-        options.connUser = QStringLiteral("KALM");
-    }
-    void start()
-    {
-        exs.attach(*sc);
-        connect();
-    }
-    RunResult run(const RunProgress& progress = {})
-    {
-        return runAll(session, filters, options, progress, stop);
-    }
-    // The statements sent besides the repository's own bookkeeping, in order.
-    QStringList scriptCalls() const
-    {
-        QStringList out;
-        for (const db::TranscriptEntry& e : sc->transcript()) {
-            if ((e.call == "execute" || e.call == "open") && !e.sql.contains("vexa_exs", Qt::CaseInsensitive))
-                out << e.sql;
-        }
-        return out;
-    }
-    int callsOf(const QString& kind) const { return int(calls().count(kind)); }
-};
 
 } // namespace
 
@@ -316,7 +283,8 @@ TEST(RunAll, LostConnectionStopsAtOnceAndNamesTheStatementInFlight)
         t.pop_back();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back().errorCode, 3113);
-    EXPECT_EQ(t.back().sql, "begin kalm.pck_upgrade.migrate_orders; end;");
+    EXPECT_EQ(f.scriptCalls().back(), "begin kalm.pck_upgrade.migrate_orders; end;");
+    EXPECT_EQ(int(f.scriptCalls().size()), 2);
 
     // After reconnecting, a new run starts with the statement that was in flight.
     f.session.connect();
@@ -334,7 +302,7 @@ TEST(RunAll, AFailedRecordEndsTheRun)
     f.sc->expect("create table a (x number)");
     f.sc->expect("create table b (x number)");
     // Taken before the table's own rule: the second record cannot be written.
-    f.sc->expectMatch("^declare e varchar2")
+    f.sc->expectMatch("^declare s clob")
         .withBind("RID", db::Value::text(f.exs.row("UPG_1", 2).rowId))
         .fails(54, "ORA-00054: resource busy");
     f.start();
@@ -372,26 +340,33 @@ TEST(RunAll, CoversTheRowsOfTheFiltersAndTheOwner)
     EXPECT_EQ(countToExecute(f.session, f.filters), 0) << "the other owner's row is not counted";
 }
 
-// Two round trips for each executed statement (the statement, then its record with the commit) and one per
-// hundred rows read; the benchmark measures the same on a larger script.
-TEST(RunAll, TwoRoundTripsPerStatement)
+// One round trip for each executed statement (the statement with its record and the commit) and one per
+// hundred rows read; two when every statement is followed by its own record call. The benchmark measures
+// the same on a larger script.
+TEST(RunAll, OneRoundTripPerStatement)
 {
-    RunFixture f;
-    f.sc->expectMatch("^create table t\\d+");
-    f.start();
-    QStringList statements;
-    for (int i = 1; i <= 250; ++i)
-        statements << QStringLiteral("create table t%1 (x number)").arg(i);
-    f.exs.addScript("UPG_1", statements);
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "one call" : "two calls");
+        RunFixture f;
+        f.options.singleCall = single;
+        f.sc->expectMatch("^create table t\\d+");
+        f.start();
+        QStringList statements;
+        for (int i = 1; i <= 250; ++i)
+            statements << QStringLiteral("create table t%1 (x number)").arg(i);
+        f.exs.addScript("UPG_1", statements);
 
-    ASSERT_EQ(f.run().end, RunResult::End::Completed);
+        ASSERT_EQ(f.run().end, RunResult::End::Completed);
 
-    int trips = 0;
-    for (const QString& c : f.calls())
-        trips += (c == "execute" || c == "open" || c == "fetch" || c == "commit") ? 1 : 0;
-    // 250 statements + 250 records + open + 3 fetches + the closing commit.
-    EXPECT_EQ(trips, 2 * 250 + 1 + 3 + 1);
-    EXPECT_EQ(f.callsOf("commit"), 1) << "the records commit themselves";
+        int trips = 0;
+        for (const QString& c : f.calls())
+            trips += (c == "execute" || c == "open" || c == "fetch" || c == "commit") ? 1 : 0;
+        // The statements (with their records when single) + open + 3 fetches + the closing commit.
+        EXPECT_EQ(trips, (single ? 1 : 2) * 250 + 1 + 3 + 1);
+        EXPECT_EQ(f.callsOf("commit"), 1) << "the records commit themselves";
+        EXPECT_EQ(f.exs.records(), 250);
+        EXPECT_EQ(f.exs.statuses("UPG_1"), QString(250, QLatin1Char('X')));
+    }
 }
 
 // ---- Retries -------------------------------------------------------------------------------------------
@@ -453,25 +428,32 @@ TEST(ExecScript, RunsAnExecutedRowAgainAndRecordsTheNewOutcome)
 
 TEST(ExecScript, ErrorLongerThanTheColumnIsCutAndStillRecorded)
 {
-    RunFixture f;
-    f.options.breakOnError = false;
     QString longMessage = QStringLiteral("ORA-06550: line 1, column 7: ");
     while (longMessage.size() < 5000)
         longMessage += QStringLiteral("napaka čšž ");
-    f.sc->expect("begin x; end;").fails(6550, longMessage);
-    f.sc->expect("create table a (x number)");
-    f.start();
-    f.exs.addScript("UPG_1", {"begin x; end;", "create table a (x number)"});
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "one call" : "two calls");
+        RunFixture f;
+        f.options.breakOnError = false;
+        f.options.singleCall = single;
+        f.sc->expect("begin x; end;").fails(6550, longMessage);
+        f.sc->expect("create table a (x number)");
+        f.start();
+        f.exs.addScript("UPG_1", {"begin x; end;", "create table a (x number)"});
 
-    const RunResult r = f.run();
+        const RunResult r = f.run();
 
-    EXPECT_EQ(r.end, RunResult::End::Completed);
-    EXPECT_EQ(f.exs.statuses("UPG_1"), "EX");
-    const QString stored = f.exs.row("UPG_1", 1).error;
-    EXPECT_TRUE(longMessage.startsWith(stored));
-    EXPECT_GT(stored.size(), 1000);
-    EXPECT_LE(stored.toUtf8().size(), 2000);
-    EXPECT_EQ(f.bindValue("substrb(:err", "ERR").size(), 2000) << "sent cut to the column's characters";
+        EXPECT_EQ(r.end, RunResult::End::Completed);
+        EXPECT_EQ(f.exs.statuses("UPG_1"), "EX");
+        const QString stored = f.exs.row("UPG_1", 1).error;
+        EXPECT_TRUE(longMessage.startsWith(stored));
+        EXPECT_GT(stored.size(), 1000);
+        EXPECT_LE(stored.toUtf8().size(), 2000);
+        if (!single) {
+            EXPECT_EQ(f.bindValue("substrb(:err", "ERR").size(), 2000)
+                << "sent cut to the column's characters";
+        }
+    }
 }
 
 // ---- Special statements ---------------------------------------------------------------------------------

@@ -116,11 +116,19 @@ struct Site {
         }));
     }
 
+    // Sent on its own, or as the text of the block that runs a statement and records it in one call.
     bool executed(const QString& part) const
     {
-        for (const QString& sql : sc->executedSql()) {
-            if (sql.contains(part, Qt::CaseInsensitive))
+        for (const db::TranscriptEntry& e : sc->transcript()) {
+            if (e.call != QLatin1String("execute") && e.call != QLatin1String("open"))
+                continue;
+            if (e.sql.contains(part, Qt::CaseInsensitive))
                 return true;
+            for (const db::BindValue& b : e.binds) {
+                if (b.name.compare(QLatin1String("t1"), Qt::CaseInsensitive) == 0 &&
+                    b.value.toString().contains(part, Qt::CaseInsensitive))
+                    return true;
+            }
         }
         return false;
     }

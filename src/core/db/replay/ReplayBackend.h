@@ -153,7 +153,9 @@ public:
 private:
     QString answersFailure(const QString& statement) const; // with m_mutex held
 
-    mutable QMutex m_mutex;
+    // Recursive: a rule's handler may ask decide() how the scenario answers a statement that the call it
+    // answers runs itself (dynamic SQL inside a block).
+    mutable QRecursiveMutex m_mutex;
     std::vector<std::unique_ptr<ReplayRule>> m_rules;
     std::vector<ReplayConnectRule> m_connectRules;
     std::vector<TranscriptEntry> m_transcript;
