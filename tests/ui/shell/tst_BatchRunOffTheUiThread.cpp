@@ -149,6 +149,7 @@ private Q_SLOTS:
         QVERIFY(!b.sc->executedSql().contains(QStringLiteral("drop index i9")));
         QVERIFY(!r.ok);
         QCOMPARE(commandLines(r), (QStringList{"2 SCRIPT UPG_1 . FAILED", "3 OWNER AFTER"}));
+        QCOMPARE(r.commands[0].message, QStringLiteral("stopped by the user after 1 of 2 statements"));
         QVERIFY(w->state().pExecuteScriptNapaka);
         QCOMPARE(w->state().currOwner, QStringLiteral("AFTER"));
         QVERIFY(watch.ticks >= 10);
