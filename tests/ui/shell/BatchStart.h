@@ -71,4 +71,13 @@ private:
     QTimer m_watch;
 };
 
+// The current folder while it lives (a SCRIPT command with "." reads its file there).
+struct InFolder {
+    explicit InFolder(const QString& folder) : previous(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~InFolder() { QDir::setCurrent(previous); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    QString previous;
+};
+
 } // namespace shelltest

@@ -295,12 +295,7 @@ private Q_SLOTS:
         // the current folder under an upper-case name.
         BatchStart b("CONNECT kalm tiger PROD.WORLD\r\nSCRIPT upg_1 .\r\nOWNER AFTER\r\n");
         b.site.writeFile(QStringLiteral("UPG_1.sql"), "create table d1 (x number)\n/\ndrop index i9\n/\n");
-        const QString previousFolder = QDir::currentPath();
-        QDir::setCurrent(b.site.path(QString()));
-        struct Restore {
-            QString folder;
-            ~Restore() { QDir::setCurrent(folder); }
-        } restore{previousFolder};
+        const shelltest::InFolder inSite(b.site.path(QString()));
         vexa::test::ExsTable exs;
         b.sc->expect(QStringLiteral("create table d1 (x number)")).processes(0);
         b.sc->expect(QStringLiteral("drop index i9")).processes(0);

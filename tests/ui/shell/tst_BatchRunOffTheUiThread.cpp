@@ -100,12 +100,7 @@ private Q_SLOTS:
     {
         BatchStart b("CONNECT kalm tiger PROD.WORLD\r\nSCRIPT upg_1 .\r\nOWNER AFTER\r\n");
         b.site.writeFile(QStringLiteral("UPG_1.sql"), "create table d1 (x number)\n/\ndrop index i9\n/\n");
-        const QString previousFolder = QDir::currentPath();
-        QDir::setCurrent(b.site.path(QString()));
-        struct Restore {
-            QString folder;
-            ~Restore() { QDir::setCurrent(folder); }
-        } restore{previousFolder};
+        const shelltest::InFolder inSite(b.site.path(QString()));
         auto started = std::make_shared<QSemaphore>();
         auto gate = std::make_shared<QSemaphore>();
         // Whatever happens below, the statement must not be left waiting.
