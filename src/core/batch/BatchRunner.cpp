@@ -235,6 +235,10 @@ BatchResult BatchRunner::IzvediCeloSkripto()
 
     bool stopRun = false;
     for (m_pass = 0; m_pass < passes && !stopRun; ++m_pass) {
+        if (stopped()) {
+            m_result.ok = false;
+            break;
+        }
         m_instance = instances.value(m_pass);
         if (!instances.isEmpty()) {
             m_state.connServer = m_instance;

@@ -152,6 +152,26 @@ private Q_SLOTS:
         QVERIFY(!w->closeTimer()->isActive());
     }
 
+    // A pass over an instance logs on with the dialog; Exit there ends the program, and the run with it:
+    // no further pass, no command, and the run's end still reaches the window that is closing.
+    void exitAtTheLogonOfAPassEndsTheRun()
+    {
+        BatchStart b("CONNECT kalm tiger PROD.WORLD\r\nOWNER NEVER\r\n");
+        b.site.writeFile(QStringLiteral("instance.txt"), "PROD.WORLD\r\nTEST.WORLD\r\n");
+        std::unique_ptr<TfmMain> w = b.start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(w->batchResult().has_value(), 10000);
+        QVERIFY(w->programEnding());
+        QVERIFY(!w->batchRunning());
+        QCOMPARE(b.interactiveLogons, 1);
+        const vexa::batch::BatchResult& r = *w->batchResult();
+        QVERIFY(!r.ok);
+        QVERIFY(!r.closeAtEnd);
+        QCOMPARE(commandLines(r), QStringList{"0 CONNECT KALM@PROD.WORLD FAILED"});
+        QCOMPARE(r.commands[0].message, QStringLiteral("The program was ended at the logon"));
+        QVERIFY(!b.sc->executedSql().join(u'\n').contains(QStringLiteral("NEVER")));
+    }
+
     // Closing the program while a long loader runs: the loader is ended, the run stops before its next
     // command, and the window goes at once instead of after the loader's half minute.
     void closeDuringARunEndsItAtOnce()
