@@ -129,9 +129,9 @@ public:
     BatchRunner(BatchHost& host, shell::AppState& state, RunnerSettings settings);
 
     BatchResult IzvediCeloSkripto();
-    // A set flag ends the run before its next command: the commands left are reported as not run, the
-    // run counts as failed, and the large rollback segment is left to whoever stopped the run (the window
-    // program takes it offline as it closes).
+    // A set flag ends the run before its next command or pass: the commands left in the list are reported
+    // as not run, the run counts as failed, and the large rollback segment is left to whoever stopped the run
+    // (the window program takes it offline as it closes).
     void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
     // The command list of one installation in a run over several installations (currMoreInstall). Declared
