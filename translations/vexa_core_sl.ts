@@ -305,6 +305,10 @@
             <numerusform>, %n napak dopuščenih (brisanje indeksa, omejitve ali tabele TMP_)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>stopped by the user after %1 of %2 statements</source>
+        <translation>ustavil uporabnik po %1 od %2 ukazov</translation>
+    </message>
 </context>
 <context>
     <name>vexa::scripts::Cutter</name>

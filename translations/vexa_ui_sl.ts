@@ -8,8 +8,15 @@
         <translation>Program je bil končan ob prijavi</translation>
     </message>
     <message>
-        <source>The errors window was closed</source>
-        <translation>Okno napak je bilo zaprto</translation>
+        <source>The batch run was stopped</source>
+        <translation>Paketno izvajanje je bilo ustavljeno</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::QueryByExamplePanel</name>
+    <message>
+        <source>Values of this type cannot be searched.</source>
+        <translation>Po vrednostih te vrste ni mogoče iskati.</translation>
     </message>
 </context>
 <context>
@@ -1171,10 +1178,6 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Query by example: %1</source>
         <translation>Lokalna poizvedba: %1</translation>
-    </message>
-    <message>
-        <source>Values of this type cannot be searched.</source>
-        <translation>Po vrednostih te vrste ni mogoče iskati.</translation>
     </message>
 </context>
 <context>

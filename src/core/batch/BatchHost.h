@@ -43,14 +43,16 @@ struct VersionCheck {
 
 // The tools a batch run drives. The runner decides what to do and in which order; a host carries out one
 // step at a time and says whether it worked. The GUI host opens the tool windows in their automatic mode
-// and waits for them (a failing tool shows its own error, as it does in interactive use); the headless host
-// runs the same engines inline on its session.
+// and waits for them off the UI thread (a failing tool shows its own error, as it does in interactive use);
+// the headless host runs the same engines inline on its session.
 //
 // SessionBatchHost implements the operations that need only the main session; a host derives from it and
 // adds the logon, SCRIPT, ERRORS and its messages.
 //
-// Every call is made from the thread that called BatchRunner::IzvediCeloSkripto. A host that cannot ask a
-// person anything (no display) answers the questions below as documented there.
+// Every call is made from the thread that called BatchRunner::IzvediCeloSkripto: the headless program's
+// only thread, or the window program's batch worker (a host there hands what needs a window to the UI
+// thread and waits). A host that cannot ask a person anything (no display) answers the questions below as
+// documented there.
 class BatchHost {
 public:
     virtual ~BatchHost() = default;
@@ -92,8 +94,7 @@ public:
     // LASTVERSIONCHECK: has at least one script of `scripts` (names separated by ",") run on this database?
     // nullopt when the database could not tell (see lastVersionCheck(db::Session&, ...)).
     virtual VersionCheck lastVersionCheck(const QString& scripts) = 0;
-    // IMPORT: start `program` with `arguments` (never through a shell) and wait for it; the GUI keeps its
-    // messages running meanwhile (see runProcess()).
+    // IMPORT: start `program` with `arguments` (never through a shell) and wait for it (see runProcess()).
     virtual ProcessOutcome runLoader(const QString& program, const QStringList& arguments) = 0;
 
     // ---- Messages ----

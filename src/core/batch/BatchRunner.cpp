@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -175,7 +174,7 @@ QString resolveProgram(const QString& loader)
     return QStandardPaths::findExecutable(loader);
 }
 
-ProcessOutcome runProcess(const QString& program, const QStringList& arguments)
+ProcessOutcome runProcess(const QString& program, const QStringList& arguments, const std::atomic<bool>* stop)
 {
     ProcessOutcome out;
     QProcess process;
@@ -183,29 +182,22 @@ ProcessOutcome runProcess(const QString& program, const QStringList& arguments)
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    // Waits in an event loop of its own, so that the windows of the window program keep painting and
-    // answering while the loader works; without a display it is the only loop there is.
-    QEventLoop loop;
-    bool failedToStart = false;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            failedToStart = true;
-            loop.quit();
-        }
-    });
     process.start();
-    if (!QCoreApplication::instance()) {
-        // Without an application there are no events to keep running (an engine called on its own).
-        if (!process.waitForStarted(-1))
-            return out;
-        process.waitForFinished(-1);
-    } else if (!failedToStart && process.state() != QProcess::NotRunning) {
-        loop.exec();
-    }
-    if (failedToStart)
+    if (!process.waitForStarted(-1))
         return out;
     out.started = true;
+    // Waited for in slices, so that a run that is told to stop does not wait for a loader that may take
+    // hours: the loader is then ended, and its exit code is not one it chose.
+    constexpr int kSliceMs = 100;
+    while (!process.waitForFinished(kSliceMs)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (stop && *stop) {
+            process.kill();
+            process.waitForFinished(-1);
+            return out;
+        }
+    }
     out.exitCodeRead = true;
     // A loader that crashed or was killed has no exit code of its own: it did not succeed.
     out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -243,6 +235,10 @@ BatchResult BatchRunner::IzvediCeloSkripto()
 
     bool stopRun = false;
     for (m_pass = 0; m_pass < passes && !stopRun; ++m_pass) {
+        if (stopped()) {
+            m_result.ok = false;
+            break;
+        }
         m_instance = instances.value(m_pass);
         if (!instances.isEmpty()) {
             m_state.connServer = m_instance;
@@ -268,6 +264,12 @@ BatchResult BatchRunner::IzvediCeloSkripto()
             if (!list.lines.isEmpty())
                 m_result.ran = true;
             for (int i = 0; i < list.lines.size(); ++i) {
+                if (stopped()) {
+                    m_result.ok = false;
+                    reportNotRun(list.lines, i);
+                    stopRun = true;
+                    break;
+                }
                 const Flow flow = execute(i + 1, list.lines.at(i));
                 if (flow == Flow::StopRun)
                     stopRun = true;
@@ -277,7 +279,7 @@ BatchResult BatchRunner::IzvediCeloSkripto()
                 }
             }
         }
-        if (m_state.currLargeRB == QLatin1String("D"))
+        if (m_state.currLargeRB == QLatin1String("D") && !stopped())
             switchLargeRBOff();
     }
     m_result.closeAtEnd = m_result.ran && m_result.ok;

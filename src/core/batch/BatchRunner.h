@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -56,8 +57,11 @@ QStringList userVhodniParametri(db::Session& session);
 std::optional<bool> lastVersionCheck(db::Session& session, const QString& scripts, QString* error = nullptr);
 
 // IMPORT's loader for both programs: starts `program` with `arguments` (no shell; its output goes to ours)
-// and waits for its end while the application's events keep running.
-ProcessOutcome runProcess(const QString& program, const QStringList& arguments);
+// and waits for its end on the calling thread, which needs no event loop (the window program calls it on
+// its batch worker). A set `stop` ends the loader and the wait within a tenth of a second; the outcome then
+// has no exit code.
+ProcessOutcome runProcess(const QString& program, const QStringList& arguments,
+                          const std::atomic<bool>* stop = nullptr);
 // The program the loader setting names: an absolute or relative path as it stands when it exists,
 // otherwise looked up in PATH only (never in the current folder). Empty when it cannot be found.
 QString resolveProgram(const QString& loader);
@@ -125,6 +129,10 @@ public:
     BatchRunner(BatchHost& host, shell::AppState& state, RunnerSettings settings);
 
     BatchResult IzvediCeloSkripto();
+    // A set flag ends the run before its next command or pass: the commands left in the list are reported
+    // as not run, the run counts as failed, and the large rollback segment is left to whoever stopped the run
+    // (the window program takes it offline as it closes).
+    void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
     // The command list of one installation in a run over several installations (currMoreInstall). Declared
     // for that run; not part of this build yet, so nothing may call it.
@@ -142,6 +150,7 @@ private:
     Flow lastVersion(const ParsedCommand& c, CommandReport& report);
     Flow runImport(const ParsedCommand& c, CommandReport& report);
     void switchLargeRBOff();
+    bool stopped() const { return m_stop && *m_stop; }
     void record(CommandReport report);
     CommandReport newReport(int line, const QString& text) const;
     void fail(CommandReport& report, const QString& message, bool show);
@@ -150,6 +159,7 @@ private:
     shell::AppState& m_state;
     RunnerSettings m_settings;
     BatchResult m_result;
+    const std::atomic<bool>* m_stop = nullptr;
     bool m_stopNotFailure = false; // the report being recorded ends its list on purpose (LASTVERSIONCHECK)
     int m_pass = 0;
     QString m_instance;

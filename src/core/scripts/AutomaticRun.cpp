@@ -212,6 +212,13 @@ AutomaticRunResult runScriptAutomatically(db::Session& session, shell::AppState&
     result.ok = !result.run.pExecuteScriptNapaka();
     if (!result.ok) {
         result.message = runFailure(result.run);
+    } else if (result.run.end == RunResult::End::StoppedByUser) {
+        // Stopped by the operator before its end: the statements left are not run, so the command did not
+        // do what it was for, and the commands after it must not take the script as applied.
+        result.ok = false;
+        result.message = tr("stopped by the user after %1 of %2 statements")
+                             .arg(result.run.processed)
+                             .arg(result.run.toExecute);
     } else if (resume && result.stored.failed > 0) {
         // The failed statements were not part of the run: the script is still not complete.
         result.ok = false;

@@ -82,6 +82,60 @@ void SessionWorker::Call::post(std::function<void()> fn) const
         QMetaObject::invokeMethod(owner, std::move(fn), Qt::QueuedConnection);
 }
 
+bool SessionWorker::Call::runOnReceiver(const std::function<void()>& fn) const
+{
+    // What the UI thread and the waiting job share; it outlives both, so a call left in the queue of a
+    // window that goes finds it still there.
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto handover = std::make_shared<Handover>();
+    {
+        std::lock_guard lock(registry().mutex);
+        SessionWorker* owner = m_running->owner;
+        if (!owner || m_running->cancel)
+            return false;
+        Q_ASSERT(owner->thread() != QThread::currentThread());
+        QMetaObject::invokeMethod(
+            owner,
+            [handover, &fn] {
+                {
+                    std::lock_guard lock(handover->mutex);
+                    if (handover->abandoned)
+                        return;
+                    handover->started = true;
+                }
+                // `fn` stays valid: the job waits for every call that started.
+                fn();
+                std::lock_guard lock(handover->mutex);
+                handover->done = true;
+                handover->changed.notify_all();
+            },
+            Qt::QueuedConnection);
+    }
+    std::unique_lock lock(handover->mutex);
+    for (;;) {
+        if (handover->done)
+            return true;
+        if (!handover->started) {
+            bool gone = m_running->cancel;
+            if (!gone) {
+                std::lock_guard registryLock(registry().mutex);
+                gone = m_running->owner == nullptr;
+            }
+            if (gone) {
+                handover->abandoned = true;
+                return false;
+            }
+        }
+        handover->changed.wait_for(lock, std::chrono::milliseconds(50));
+    }
+}
+
 SessionWorker::SessionWorker(QObject* receiver) : QObject(receiver), m_receiver(receiver) {}
 
 SessionWorker::~SessionWorker()

@@ -51,6 +51,12 @@ public:
         db::Session& session() const;
         // Progress for the window: runs `fn` on the receiver's thread, unless the window has gone by then.
         void post(std::function<void()> fn) const;
+        // Runs `fn` on the receiver's thread and waits for its end: how a job shows a window or asks the
+        // user something. The UI thread never waits for the job here; the job waits, in short slices.
+        // Once `fn` has started it runs to its end and the job waits for it, so `fn` may use the caller's
+        // locals. It never starts once the job is cancelled or the window has gone: the wait then ends
+        // at once and the answer is false. Never call it from the receiver's own thread.
+        bool runOnReceiver(const std::function<void()>& fn) const;
 
     private:
         friend class SessionWorker;

@@ -536,17 +536,27 @@ void TfmErrors::compileAllEnded()
 
 scripts::RecompileResult TfmErrors::recompileForBatch(const QString& ownerName)
 {
+    beginBatchRecompile(ownerName);
+    const scripts::RecompileResult result = scripts::recompileOwner(m_session, ownerName);
+    endBatchRecompile();
+    return result;
+}
+
+void TfmErrors::beginBatchRecompile(const QString& ownerName)
+{
     m_edOwner->setText(ownerName.toUpper());
-    scripts::RecompileResult result;
-    {
-        WaitCursor wait;
-        result = scripts::recompileOwner(m_session, ownerName);
-    }
+    m_busy = true;
+    setCursor(Qt::BusyCursor);
+}
+
+void TfmErrors::endBatchRecompile()
+{
+    m_busy = false;
+    unsetCursor();
     // The runner may not stop at a message box; what is left shows in the list.
     m_quiet = true;
     tbInvalidClick();
     m_quiet = false;
-    return result;
 }
 
 void TfmErrors::btRefreshClick()

@@ -60,6 +60,10 @@ public:
     // The batch command ERRORS: puts `owner` into the owner field and recompiles its invalid objects in up
     // to three passes, with no message box; the window then shows the invalid view of what is left.
     scripts::RecompileResult recompileForBatch(const QString& owner);
+    // The same in two steps around a recompile that runs elsewhere (the batch worker): the window shows
+    // the owner and keeps its own tools still until the end, then shows what is left without a box.
+    void beginBatchRecompile(const QString& owner);
+    void endBatchRecompile();
 
     // "INVALID" or "ALL": the view last chosen.
     const QString& currAction() const { return m_currAction; }

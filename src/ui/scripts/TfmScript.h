@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/common/SessionWorker.h"
 #include "core/common/TextCodec.h"
 #include "core/scripts/AutomaticRun.h"
 #include "core/scripts/ScriptRunner.h"
 #include "core/shell/Texts.h"
+#include "ui/common/SessionWorker.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -81,13 +81,17 @@ public:
               Options options = {}, QWidget* parent = nullptr);
     ~TfmScript() override;
 
-    // The batch's SCRIPT command: shows a window in automatic mode for `scriptName` in `scriptDir`,
-    // modally, and returns what the command did when it has closed (also in state.pExecuteScriptNapaka,
-    // true: failed).
-    static scripts::AutomaticRunResult runAutomatic(db::Session& session, shell::AppState& state,
-                                                    const shell::SharedTexts& texts, Hooks hooks,
-                                                    const QString& scriptName, const QString& scriptDir,
-                                                    QWidget* parent = nullptr);
+    // What the batch's SCRIPT command did, handed over when its window has gone.
+    using AutomaticEnd = std::function<void(const scripts::AutomaticRunResult&)>;
+    // The batch's SCRIPT command: shows a modal window in automatic mode for `scriptName` in `scriptDir`
+    // and returns at once. The run goes on the window's worker; `finished` runs on the UI thread when the
+    // window has been destroyed (it closes itself after a clean run and stays open for the operator after
+    // a failure), with what the command did (also in state.pExecuteScriptNapaka, true: failed). A window
+    // destroyed before its run ended (its parent went) reports a failed run. `state` and `session` must
+    // outlive the window; the window frees itself on close.
+    static TfmScript* openAutomatic(db::Session& session, shell::AppState& state,
+                                    const shell::SharedTexts& texts, Hooks hooks, const QString& scriptName,
+                                    const QString& scriptDir, QWidget* parent, AutomaticEnd finished);
 
     // Step 1 of the automatic mode without showing: the file page with the script's name and folder, and
     // p_auto set. The work starts once, when the window is first shown.

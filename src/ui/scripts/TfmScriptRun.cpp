@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -228,22 +227,21 @@ void TfmScript::setAutomatic(const QString& scriptName, const QString& scriptDir
     m_pAuto = true;
 }
 
-scripts::AutomaticRunResult TfmScript::runAutomatic(db::Session& session, shell::AppState& state,
-                                                    const shell::SharedTexts& texts, Hooks hooks,
-                                                    const QString& scriptName, const QString& scriptDir,
-                                                    QWidget* parent)
+TfmScript* TfmScript::openAutomatic(db::Session& session, shell::AppState& state,
+                                    const shell::SharedTexts& texts, Hooks hooks, const QString& scriptName,
+                                    const QString& scriptDir, QWidget* parent, AutomaticEnd finished)
 {
     auto* w = new TfmScript(session, state, texts, std::move(hooks), {}, parent);
     w->setAutomatic(scriptName, scriptDir);
-    // The window frees itself on close; what it did outlives it here.
+    // What the run did outlives the window, which frees itself on close; until the run has ended it is a
+    // failure, so that a window that goes early never reports a success.
     auto result = std::make_shared<scripts::AutomaticRunResult>();
     w->m_automaticResult = result;
+    if (finished)
+        connect(w, &QObject::destroyed, [result, finished = std::move(finished)] { finished(*result); });
     w->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     w->show();
-    loop.exec();
-    return *result;
+    return w;
 }
 
 QString TfmScript::resumeQuestion(const scripts::StoredCounts& counts) const
@@ -277,12 +275,10 @@ void TfmScript::startAutomatic()
         hooks.progress = runProgress(call);
         hooks.stop = &call.stopFlag();
         // The question is the operator's: asked on the UI thread while the run waits for the answer.
-        hooks.askResume = [this](const scripts::StoredCounts& counts) {
+        hooks.askResume = [this, &call](const scripts::StoredCounts& counts) {
             bool resume = false;
-            QMetaObject::invokeMethod(
-                this,
-                [this, &resume, counts] { resume = messenger().question(this, resumeQuestion(counts)); },
-                Qt::BlockingQueuedConnection);
+            call.runOnReceiver(
+                [this, &resume, &counts] { resume = messenger().question(this, resumeQuestion(counts)); });
             return resume;
         };
         const scripts::AutomaticRunResult result =

@@ -2,13 +2,17 @@
 
 #include "Messenger.h"
 #include "TfmMain.h"
+#include "core/batch/BatchRunner.h"
+#include "core/scripts/InvalidObjects.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmScript.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QStatusBar>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace vexa::ui {
 
@@ -21,17 +25,56 @@ QString tr(const char* text)
 
 } // namespace
 
-GuiBatchHost::GuiBatchHost(TfmMain& main) : SessionBatchHost(main.osOracle(), main.state()), m_main(main) {}
+GuiBatchHost::GuiBatchHost(TfmMain& main, shell::AppState& jobState)
+    : SessionBatchHost(main.osOracle(), jobState), m_main(&main)
+{
+}
+
+bool GuiBatchHost::stopped() const
+{
+    return !m_call || m_call->cancelled();
+}
+
+batch::HostOutcome GuiBatchHost::stoppedOutcome() const
+{
+    return batch::HostOutcome::failure(tr("The batch run was stopped"));
+}
+
+bool GuiBatchHost::onUi(const std::function<void(TfmMain&)>& fn)
+{
+    if (stopped())
+        return false;
+    const shell::AppState before = m_state;
+    std::optional<shell::AppState> after;
+    const QPointer<TfmMain>& main = m_main;
+    m_call->runOnReceiver([&] {
+        if (!main)
+            return;
+        main->m_state = before;
+        fn(*main);
+        // The window may have gone inside `fn` (ended at a logon): its state is then gone with it.
+        if (main)
+            after = main->m_state;
+    });
+    if (!after)
+        return false;
+    m_state = *after;
+    return true;
+}
 
 batch::HostOutcome GuiBatchHost::logon(bool automatic, bool saveLogin)
 {
     // The main window's own logon: the dialog connects by itself when automatic, otherwise it shows the
     // logon data filled in and waits for Connect.
     m_state.pAutoG = automatic;
-    if (saveLogin)
-        m_main.requestSaveLoginData();
-    m_main.tbConnectClick();
-    if (m_main.programEnding())
+    bool ending = true;
+    onUi([&](TfmMain& main) {
+        if (saveLogin)
+            main.requestSaveLoginData();
+        main.tbConnectClick();
+        ending = main.programEnding();
+    });
+    if (ending)
         return batch::HostOutcome::failure(tr("The program was ended at the logon"));
     // The runner words a failed logon itself.
     if (!m_session.isConnected())
@@ -41,14 +84,46 @@ batch::HostOutcome GuiBatchHost::logon(bool automatic, bool saveLogin)
 
 void GuiBatchHost::collapseMainWindow()
 {
-    m_main.toggleMainPanel(true);
+    onUi([](TfmMain& main) { main.toggleMainPanel(true); });
 }
 
 batch::HostOutcome GuiBatchHost::runScript(const QString& scriptName, const QString& folder)
 {
+    // The script window runs the command on its own worker and shows what the engine reports; this run
+    // waits until the window has gone (it closes itself after a clean run, the operator closes it after a
+    // failure) and takes over the state the window left.
+    struct End {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        scripts::AutomaticRunResult result;
+        std::optional<shell::AppState> state;
+    };
+    auto end = std::make_shared<End>();
+    const bool opened = onUi([&](TfmMain& main) {
+        const QPointer<TfmMain> owner(&main);
+        TfmScript::openAutomatic(main.osOracle(), main.state(), main.texts(), main.scriptHooks(), scriptName,
+                                 folder, &main, [end, owner](const scripts::AutomaticRunResult& r) {
+                                     std::lock_guard lock(end->mutex);
+                                     end->result = r;
+                                     if (owner)
+                                         end->state = owner->state();
+                                     end->done = true;
+                                     end->changed.notify_all();
+                                 });
+    });
+    if (!opened)
+        return stoppedOutcome();
+    std::unique_lock lock(end->mutex);
+    while (!end->done) {
+        if (stopped())
+            return stoppedOutcome();
+        end->changed.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    if (end->state)
+        m_state = *end->state;
     // The window has shown what failed; the report carries the command's own words, as without a display.
-    const scripts::AutomaticRunResult r = TfmScript::runAutomatic(
-        m_session, m_state, m_main.texts(), m_main.scriptHooks(), scriptName, folder, &m_main);
+    const scripts::AutomaticRunResult& r = end->result;
     if (!r.ok || m_state.pExecuteScriptNapaka)
         return batch::HostOutcome::failure(r.message);
     return batch::HostOutcome::success(r.message);
@@ -56,48 +131,67 @@ batch::HostOutcome GuiBatchHost::runScript(const QString& scriptName, const QStr
 
 batch::HostOutcome GuiBatchHost::recompileInvalidObjects(const QString& owner)
 {
-    // Opened as its menu entry opens it, so that what is left stays in front of the user.
-    QPointer<TfmErrors> window = m_main.openErrorsWindow();
-    // Let it show itself before the work that keeps the thread busy.
-    QCoreApplication::processEvents();
-    if (!window)
-        return batch::HostOutcome::failure(tr("The errors window was closed"));
-    const scripts::RecompileResult result = window->recompileForBatch(owner);
-    if (result.ok) {
-        if (window)
+    // Opened as its menu entry opens it, so that what is left stays in front of the user; the recompile
+    // itself runs here, off the UI thread.
+    QPointer<TfmErrors> window; // touched on the UI thread only
+    if (!onUi([&](TfmMain& main) {
+            window = main.openErrorsWindow();
+            window->beginBatchRecompile(owner);
+        }))
+        return stoppedOutcome();
+    const scripts::RecompileResult result = scripts::recompileOwner(m_session, owner);
+    bool shown = false;
+    onUi([&](TfmMain&) {
+        if (!window)
+            return;
+        window->endBatchRecompile();
+        shown = true;
+        if (result.ok)
             window->close();
+    });
+    if (result.ok)
         return batch::HostOutcome::success();
-    }
     const QString message = scripts::recompileFailureMessage(owner, result);
-    // What is left shows in the window; a refused owner or a failed query would not show anywhere.
-    if (result.invalid.empty())
+    // What is left shows in the window; a refused owner, a failed query or a closed window would not show
+    // it anywhere.
+    if (result.invalid.empty() || !shown)
         showError(message);
     return batch::HostOutcome::failure(message);
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)
 {
-    return Messenger::current().question(&m_main, question);
+    // Nobody can answer once the run is stopped: give the database free, as without a display.
+    bool stop = true;
+    onUi([&](TfmMain& main) { stop = Messenger::current().question(&main, question); });
+    return stop;
 }
 
 batch::HostOutcome GuiBatchHost::switchLargeRB(bool online, const QString& segment)
 {
     // The base moves the mark only when the switch was made; otherwise the menu keeps what it shows.
-    m_largeRBMenuChecked = m_main.m_mmActivateLargeRB->isChecked();
+    if (!onUi([this](TfmMain& main) { m_largeRBMenuChecked = main.m_mmActivateLargeRB->isChecked(); }))
+        return stoppedOutcome();
     const batch::HostOutcome outcome = SessionBatchHost::switchLargeRB(online, segment);
-    m_main.m_mmActivateLargeRB->setChecked(m_largeRBMenuChecked);
+    const bool checked = m_largeRBMenuChecked;
+    onUi([checked](TfmMain& main) { main.m_mmActivateLargeRB->setChecked(checked); });
     return outcome;
+}
+
+batch::ProcessOutcome GuiBatchHost::runLoader(const QString& program, const QStringList& arguments)
+{
+    return batch::runProcess(program, arguments, m_call ? &m_call->stopFlag() : nullptr);
 }
 
 void GuiBatchHost::showError(const QString& message)
 {
-    Messenger::current().error(&m_main, message);
+    onUi([&message](TfmMain& main) { Messenger::current().error(&main, message); });
 }
 
 void GuiBatchHost::commandFinished(const batch::CommandReport& report)
 {
     // Only the masked text of the command is shown.
-    m_main.statusBar()->showMessage(report.text);
+    onUi([&report](TfmMain& main) { main.statusBar()->showMessage(report.text); });
 }
 
 } // namespace vexa::ui

@@ -75,6 +75,7 @@ TfmMain::TfmMain(StartOptions options, QWidget* parent) : QMainWindow(parent)
                                : options.settingsFile;
     m_osOracle = std::make_unique<db::Session>(std::move(options.backend), QStringLiteral("osOracle"));
 
+    m_batchWorker = new SessionWorker(this);
     m_tiClose = new QTimer(this);
     m_tiClose->setObjectName(QStringLiteral("tiClose"));
     m_tiClose->setInterval(1000);
@@ -273,13 +274,32 @@ void TfmMain::runBatch()
     // The first logon has been made, with the save of the login data it asked for.
     batch::RunnerSettings settings = batch::runnerSettingsFor(m_state, m_batchOptions, false, false);
 
-    const int userIndex = m_state.currUserIndex;
-    GuiBatchHost host(*this);
+    // The run owns its state and its host; it reaches this window only through the host's steps on the
+    // UI thread (see GuiBatchHost for the lifetime rules).
+    m_batchUserIndex = m_state.currUserIndex;
+    auto jobState = std::make_shared<shell::AppState>(m_state);
+    auto host = std::make_shared<GuiBatchHost>(*this, *jobState);
     m_batchRunning = true;
-    const batch::BatchResult result =
-        batch::BatchRunner(host, m_state, std::move(settings)).IzvediCeloSkripto();
+    // The main session belongs to this window, which waits for the jobs on it before it ends it.
+    const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), m_osOracle.get());
+    m_batchWorker->start(session, [this, jobState, host, settings](SessionWorker::Call& call) {
+        host->setCall(&call);
+        batch::BatchRunner runner(*host, *jobState, settings);
+        runner.setStopFlag(&call.stopFlag());
+        const batch::BatchResult result = runner.IzvediCeloSkripto();
+        host->setCall(nullptr);
+        return std::function<void()>([this, jobState, result] { batchFinished(*jobState, result); });
+    });
+}
+
+void TfmMain::batchFinished(const shell::AppState& state, const batch::BatchResult& result)
+{
     m_batchRunning = false;
-    m_state.currUserIndex = userIndex;
+    m_state = state;
+    m_state.currUserIndex = m_batchUserIndex;
+    // The start's command list has had its one run.
+    m_state.prvicNaFormi = false;
+    m_state.declRunParam = false;
     m_batchResult = result;
     statusBar()->clearMessage();
 
@@ -331,6 +351,8 @@ void TfmMain::closeEvent(QCloseEvent* e)
         return;
     m_closed = true;
     m_ending = true;
+    // A batch run still going ends at its next step; nothing it would still show has a window to go to.
+    m_batchWorker->breakCall();
     // CLEARLOGINDATA of the command list: the saved login data go when the program ends.
     if (m_batchOptions.clearLoginData) {
         QString error;

@@ -25,6 +25,7 @@ class QToolButton;
 namespace vexa::ui {
 
 class GuiBatchHost;
+class SessionWorker;
 class TfmErrors;
 struct TfmScriptHooks;
 
@@ -135,8 +136,10 @@ private:
     void markNotBuilt(QAction* action);
     void setOraclePopupLines();
     void checkMultiInstallation();
-    // The batch runner starts here after the first logon of a start with parameters.
+    // The batch runner starts here after the first logon of a start with parameters. It runs on
+    // m_batchWorker and returns at once; batchFinished takes over its state and result on the UI thread.
     void runBatch();
+    void batchFinished(const shell::AppState& state, const batch::BatchResult& result);
     void connectChooser(QAction* tool, const QString& prefix, const std::function<void()>& creator);
     TfmScriptHooks scriptHooks();
     void openScriptWindow();
@@ -200,6 +203,8 @@ private:
     int m_pictureHeight = 0;
     bool m_inLogon = false;
     bool m_batchRunning = false;
+    int m_batchUserIndex = -1;              // currUserIndex before the run, which the runner clears
+    SessionWorker* m_batchWorker = nullptr; // the batch run's worker on the main session
     batch::BatchOptions m_batchOptions;
     std::optional<batch::BatchResult> m_batchResult;
     bool m_saveLoginDataRequest = false;

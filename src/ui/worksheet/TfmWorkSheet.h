@@ -42,6 +42,7 @@ struct AppState;
 namespace vexa::ui {
 
 class EditableResultModel;
+class QueryByExamplePanel;
 class Messenger;
 class ResultModel;
 class TfmGetPict;
@@ -179,9 +180,9 @@ public:
     void nvEnterQbeClick();
     void nvExecuteQbeClick();
     bool qbeEntering() const;
-    QStringList qbeCriteria() const { return m_qbeCriteria; }
-    QTableView* dbgQbe() const { return m_dbgQbe; }
-    QStandardItemModel* qbeModel() const { return m_qbeModel; }
+    QStringList qbeCriteria() const;
+    QTableView* dbgQbe() const;
+    QStandardItemModel* qbeModel() const;
     // What restricts the result shown; hidden when the result is the whole query.
     QLabel* lbQbe() const { return m_lbQbe; }
 
@@ -263,8 +264,9 @@ private:
     // Query by example (TfmWorkSheetQbe.cpp).
     QWidget* buildQbeView(QWidget* parent);
     void leaveQbeEntry();
-    void readQbeCriteria();
+    // The result just shown is the base of query by example / a statement that is no query ran.
     void rememberQbeBase();
+    void forgetQbeBase();
     // Describes what restricts the result shown (nothing: the label hides).
     void showQbeState(const QStringList& conditions);
     // Changes of the result or an open transaction wait for an answer.
@@ -311,8 +313,7 @@ private:
     QToolButton* m_nvEnterQbe = nullptr;
     QToolButton* m_nvExecuteQbe = nullptr;
     QStackedWidget* m_gridStack = nullptr;
-    QTableView* m_dbgQbe = nullptr;
-    QStandardItemModel* m_qbeModel = nullptr;
+    QueryByExamplePanel* m_qbePanel = nullptr;
     QLabel* m_lbQbe = nullptr;
     TSqlEditor* m_meWork = nullptr;
     TSqlEditor* m_meOutput = nullptr;
@@ -364,12 +365,9 @@ private:
     QAction* m_mmHelp = nullptr;
     QAction* m_mmExit = nullptr;
 
-    // Query by example: the query the criteria restrict (the last one run from the editor) and its columns,
-    // the criteria, and the restricted query while it runs.
+    // Query by example: how the query the criteria restrict (the last one run from the editor) runs, and
+    // the restricted query while it runs; the panel keeps its text, columns and criteria.
     worksheet::Classification m_qbeBase;
-    QList<db::ColumnInfo> m_qbeColumns;
-    QStringList m_qbeCriteria;
-    QStringList m_qbeKey; // the query and column names the criteria were typed for
     std::optional<worksheet::QbeQuery> m_qbeRun;
 
     // Result page: memo under the grid, bound to one column while shown.

@@ -141,20 +141,6 @@ bool TfmWorkSheet::handleKeyPress(QObject* watched, QKeyEvent* event)
     // is one the window left alone; the editor's keys are taken only in the editor.
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int key = event->key();
-    if (qbeEntering() && (watched == m_dbgQbe || watched == m_dbgQbe->viewport()) && !ctrl) {
-        // On the criteria row Enter runs the query by example and Escape goes back to the result. Enter in a
-        // cell's editor arrives here too; the editor hands its text over first (queued), so the run waits
-        // for that.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QMetaObject::invokeMethod(this, [this] { nvExecuteQbeClick(); }, Qt::QueuedConnection);
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            leaveQbeEntry();
-            m_dbgWork->setFocus();
-            return true;
-        }
-    }
     if (key == Qt::Key_F9 || (ctrl && (key == Qt::Key_Return || key == Qt::Key_Enter))) {
         // One statement at a time: the key does nothing while one runs.
         if (!isRunning() && !event->isAutoRepeat()) {

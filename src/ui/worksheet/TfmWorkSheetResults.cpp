@@ -2,6 +2,7 @@
 // viewer, the copy of the result into the output text, and the live form of a query.
 
 #include "EditableResultModel.h"
+#include "QueryByExamplePanel.h"
 #include "TfmGetPict.h"
 #include "TfmWorkSheet.h"
 #include "core/db/OraError.h"
@@ -148,7 +149,7 @@ void TfmWorkSheet::updateNavigator()
     for (QToolButton* b : {m_nvInsert, m_nvDelete, m_nvEdit, m_nvRefresh})
         b->setEnabled(editable);
     for (QToolButton* b : {m_nvEnterQbe, m_nvExecuteQbe})
-        b->setEnabled(!m_qbeColumns.isEmpty());
+        b->setEnabled(m_qbePanel->hasBase());
     if (!editable)
         m_dbgWork->setRecordState(RecordState::Browse);
 }

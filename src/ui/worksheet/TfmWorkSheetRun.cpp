@@ -139,9 +139,7 @@ void TfmWorkSheet::execute()
     m_class = worksheet::classifyStatement(m_prepared.text);
     if (m_class.gridWay) {
         // A query from the editor is a new base for query by example.
-        m_qbeRun.reset();
-        m_qbeColumns.clear();
-        leaveQbeEntry();
+        forgetQbeBase();
     }
     startRun();
 }

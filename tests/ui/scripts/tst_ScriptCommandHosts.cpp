@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace vexa;
 
@@ -93,6 +94,19 @@ void closeIdleWindows(QTimer& timer, int ms)
     timer.start(ms);
 }
 
+// The window of a SCRIPT command, opened as the batch opens it; waits, handling events, until it has gone.
+std::optional<scripts::AutomaticRunResult> runInWindow(db::Session& session, shell::AppState& state,
+                                                       ui::TfmScript::Hooks hooks, const QString& dir)
+{
+    std::optional<scripts::AutomaticRunResult> end;
+    ui::TfmScript::openAutomatic(session, state, shell::sharedTexts(QStringLiteral("ANG")), std::move(hooks),
+                                 QStringLiteral("UPG_70"), dir, nullptr,
+                                 [&end](const scripts::AutomaticRunResult& r) { end = r; });
+    if (!QTest::qWaitFor([&end] { return end.has_value(); }, 60000))
+        qFatal("the script window did not go");
+    return end;
+}
+
 } // namespace
 
 class TestScriptCommandHosts : public QObject {
@@ -120,10 +134,11 @@ private Q_SLOTS:
         // A window that stays open for the operator is closed here, as the operator would.
         QTimer closer;
         closeIdleWindows(closer, 200);
-        const scripts::AutomaticRunResult shown = ui::TfmScript::runAutomatic(
-            window.session, window.state, shell::sharedTexts(QStringLiteral("ANG")), hooks,
-            QStringLiteral("UPG_70"), window.dir.path());
+        const std::optional<scripts::AutomaticRunResult> end =
+            runInWindow(window.session, window.state, hooks, window.dir.path());
         closer.stop();
+        QVERIFY(end);
+        const scripts::AutomaticRunResult& shown = *end;
 
         Site headless(script);
         QString outText;
@@ -163,9 +178,10 @@ private Q_SLOTS:
         messages.answers = {resume};
         QTimer closer;
         closeIdleWindows(closer, 3000);
-        const scripts::AutomaticRunResult r =
-            ui::TfmScript::runAutomatic(site.session, site.state, shell::sharedTexts(QStringLiteral("ANG")),
-                                        {}, QStringLiteral("UPG_70"), site.dir.path());
+        const std::optional<scripts::AutomaticRunResult> end =
+            runInWindow(site.session, site.state, {}, site.dir.path());
+        QVERIFY(end);
+        const scripts::AutomaticRunResult& r = *end;
         QCOMPARE(messages.questions.size(), 1);
         QVERIFY(messages.questions.front().contains(QStringLiteral("1 of 2 statements not executed")));
         QCOMPARE(r.ok, resume);

@@ -464,8 +464,11 @@ private Q_SLOTS:
         guard.start(15000);
         QElapsedTimer took;
         took.start();
-        TfmScript::runAutomatic(site.session, site.state, shell::sharedTexts(QStringLiteral("ANG")),
-                                site.hooks(), QStringLiteral("AUTO_1"), site.dir.path());
+        bool ended = false;
+        TfmScript::openAutomatic(site.session, site.state, shell::sharedTexts(QStringLiteral("ANG")),
+                                 site.hooks(), QStringLiteral("AUTO_1"), site.dir.path(), nullptr,
+                                 [&ended](const scripts::AutomaticRunResult&) { ended = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
         QVERIFY2(took.elapsed() < 14000, "the window closed itself");
         QVERIFY(!site.state.pExecuteScriptNapaka);
         QCOMPARE(site.executed(QStringLiteral("create table d1")), !alreadyStored);

@@ -1,8 +1,8 @@
 // A start with a command file: the first logon made by the start-up, the run of the command list through
 // the windows, and how the run ends: the close timer after a clean run, an open program after a failure.
 
+#include "BatchStart.h"
 #include "ExsTable.h"
-#include "ShellTestSupport.h"
 #include "core/common/Kript.h"
 #include "core/common/Language.h"
 #include "core/common/LoginData.h"
@@ -15,8 +15,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
-using shelltest::CapturingMessenger;
-using shelltest::Site;
+using shelltest::BatchStart;
+using shelltest::openWindow;
 using vexa::ui::TfmConnect;
 using vexa::ui::TfmMain;
 namespace db = vexa::db;
@@ -45,68 +45,6 @@ db::ResultSet rollstat()
     rs.rows.push_back({db::Value::integer(11), db::Value::text(QStringLiteral("OFFLINE"))});
     return rs;
 }
-
-QWidget* openWindow(const QString& objectName)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == objectName)
-            return w;
-    }
-    return nullptr;
-}
-
-// The settings folder with a command file in it, and the main window started on it with the test instance.
-struct BatchStart {
-    Site site;
-    std::shared_ptr<db::Scenario> sc = shelltest::scenario(QStringLiteral("shell_logon.json"));
-    CapturingMessenger messages;
-
-    explicit BatchStart(const QByteArray& commands, const QStringList& extra = {})
-    {
-        site.writeFile(QStringLiteral("MONITOR.INI"), "[PL/SQL]\r\nCURR_OWNER=KALM\r\n");
-        site.writeFile(QStringLiteral("run.txt"), commands);
-        m_arguments = QStringList{QLatin1Char('@') + site.path(QStringLiteral("run.txt"))} + extra;
-    }
-
-    std::unique_ptr<TfmMain> start()
-    {
-        TfmMain::StartOptions o = site.options(sc);
-        o.arguments = m_arguments;
-        auto w = std::make_unique<TfmMain>(std::move(o));
-        // Counts the logon dialogs: an automatic one connects by itself; any other is left with Exit (which
-        // ends the program) so that it cannot hold the test.
-        m_watch.setInterval(5);
-        QObject::connect(&m_watch, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<TfmConnect*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible() || d->property("counted").toBool())
-                return;
-            d->setProperty("counted", true);
-            if (d->cbConnect()->isEnabled()) {
-                ++interactiveLogons;
-                if (answerInteractive) {
-                    shelltest::fillLogon(d, QStringLiteral("KALM"), QStringLiteral("tiger"),
-                                         QStringLiteral("PROD.WORLD"));
-                    d->btConnect()->click();
-                } else {
-                    d->btExit()->click();
-                }
-            } else {
-                ++automaticLogons;
-            }
-        });
-        m_watch.start();
-        w->show();
-        return w;
-    }
-
-    int automaticLogons = 0;
-    int interactiveLogons = 0;
-    bool answerInteractive = false; // a logon dialog that waits for Connect is filled in and connects
-
-private:
-    QStringList m_arguments;
-    QTimer m_watch;
-};
 
 } // namespace
 
@@ -357,12 +295,7 @@ private Q_SLOTS:
         // the current folder under an upper-case name.
         BatchStart b("CONNECT kalm tiger PROD.WORLD\r\nSCRIPT upg_1 .\r\nOWNER AFTER\r\n");
         b.site.writeFile(QStringLiteral("UPG_1.sql"), "create table d1 (x number)\n/\ndrop index i9\n/\n");
-        const QString previousFolder = QDir::currentPath();
-        QDir::setCurrent(b.site.path(QString()));
-        struct Restore {
-            QString folder;
-            ~Restore() { QDir::setCurrent(folder); }
-        } restore{previousFolder};
+        const shelltest::InFolder inSite(b.site.path(QString()));
         vexa::test::ExsTable exs;
         b.sc->expect(QStringLiteral("create table d1 (x number)")).processes(0);
         b.sc->expect(QStringLiteral("drop index i9")).processes(0);
