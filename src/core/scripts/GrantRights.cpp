@@ -230,6 +230,14 @@ GrantResult runGrantPass(db::Session& session, const GrantRequest& request, cons
     return r;
 }
 
+GrantRequest batchGrantRequest(const QString& owner, const QString& grantee)
+{
+    GrantRequest r;
+    r.owner = owner;
+    r.grantee = grantee;
+    return r;
+}
+
 QString grantFailureMessage(const GrantRequest& request, const GrantResult& result)
 {
     if (result.ok)

@@ -71,6 +71,10 @@ struct GrantResult {
 // One pass. `connectedUser` decides the variant (compared without regard to case).
 GrantResult runGrantPass(db::Session& session, const GrantRequest& request, const QString& connectedUser);
 
+// What the GRANT command asks for: every object ("%") of `owner`, default types and rights, granted to
+// `grantee`.
+GrantRequest batchGrantRequest(const QString& owner, const QString& grantee);
+
 // The GRANT command's failure text, the same for every host: what failed and why.
 QString grantFailureMessage(const GrantRequest& request, const GrantResult& result);
 
