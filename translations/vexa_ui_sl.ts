@@ -290,10 +290,6 @@
         <translation>V tej izdaji ni na voljo</translation>
     </message>
     <message>
-        <source>VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
-        <translation>VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
-    </message>
-    <message>
         <source>Script directives (script files)</source>
         <translation>Direktive skript (datoteke skript)</translation>
     </message>
@@ -356,6 +352,14 @@
     <message>
         <source>&amp;Exit</source>
         <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>GRANT owner grantee: grant the rights on every object of the owner to the grantee; the objects that failed are listed and fail the command</source>
+        <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
+    </message>
+    <message>
+        <source>VERSION, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
+        <translation>VERSION, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
     </message>
 </context>
 <context>

@@ -11,13 +11,7 @@ namespace vexa::scripts {
 
 namespace {
 
-const char* const kContext = "vexa::scripts::GrantRights";
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
 
 // The part before and after the step that runs one statement; the two variants differ only there and in
 // the objects they leave out.
@@ -109,7 +103,8 @@ CheckedText checkGranteeOrOwner(const QString& what, const QString& name)
 {
     const QString value = name.trimmed().toUpper();
     if (value.isEmpty())
-        return {false, QCoreApplication::translate(kContext, "%1 is empty").arg(what), {}};
+        return {
+            false, QCoreApplication::translate("vexa::scripts::GrantRights", "%1 is empty").arg(what), {}};
     if (!common::isUnquotedName(value))
         return {false, common::invalidNameMessage(what, name.trimmed()), {}};
     return {true, {}, value};
@@ -122,9 +117,10 @@ CheckedText checkRights(const QString& rights)
         const QString word = item.simplified().toUpper();
         if (!grantableRights().contains(word)) {
             const QString shown =
-                word.isEmpty() ? tr("an empty item") : QLatin1Char('"') + word + QLatin1Char('"');
+                word.isEmpty() ? QCoreApplication::translate("vexa::scripts::GrantRights", "an empty item")
+                               : QLatin1Char('"') + word + QLatin1Char('"');
             return {false,
-                    QCoreApplication::translate(kContext, "Rights: %1 is not one of %2")
+                    QCoreApplication::translate("vexa::scripts::GrantRights", "Rights: %1 is not one of %2")
                         .arg(shown, grantableRights().join(QStringLiteral(", "))),
                     {}};
         }
@@ -172,10 +168,12 @@ QString grantBlockOwner()
 
 GrantResult runGrantPass(db::Session& session, const GrantRequest& request, const QString& connectedUser)
 {
-    const CheckedText owner = checkGranteeOrOwner(tr("Owner"), request.owner);
+    const CheckedText owner = checkGranteeOrOwner(
+        QCoreApplication::translate("vexa::scripts::GrantRights", "Owner"), request.owner);
     if (!owner.ok)
         return refused(owner.message);
-    const CheckedText grantee = checkGranteeOrOwner(tr("Grantee"), request.grantee);
+    const CheckedText grantee = checkGranteeOrOwner(
+        QCoreApplication::translate("vexa::scripts::GrantRights", "Grantee"), request.grantee);
     if (!grantee.ok)
         return refused(grantee.message);
     const CheckedText rights = checkRights(request.rights);
@@ -212,7 +210,7 @@ GrantResult runGrantPass(db::Session& session, const GrantRequest& request, cons
     r.objects = int(st.variable(QStringLiteral("vObjekti")).toInt());
     if (out == QLatin1String("OK")) {
         if (r.objects == 0) {
-            r.message = QCoreApplication::translate(kContext,
+            r.message = QCoreApplication::translate("vexa::scripts::GrantRights",
                                                     "No object of %1 matches the filter \"%2\" and the types "
                                                     "\"%3\"; nothing was granted or revoked")
                             .arg(owner.value, request.filter, request.types);
@@ -244,9 +242,10 @@ QString grantFailureMessage(const GrantRequest& request, const GrantResult& resu
         return {};
     if (result.failedObjects.isEmpty())
         return result.message.split(kCrLf, Qt::SkipEmptyParts).join(QLatin1Char(' '));
-    QString text = QCoreApplication::translate(kContext, "Rights of %1 to %2 failed on: %3")
-                       .arg(request.owner.trimmed().toUpper(), request.grantee.trimmed().toUpper(),
-                            result.failedObjects.join(QStringLiteral(", ")));
+    QString text =
+        QCoreApplication::translate("vexa::scripts::GrantRights", "Rights of %1 to %2 failed on: %3")
+            .arg(request.owner.trimmed().toUpper(), request.grantee.trimmed().toUpper(),
+                 result.failedObjects.join(QStringLiteral(", ")));
     if (result.message.contains(grantFailureMarker()))
         text += QLatin1Char(' ') + grantFailureMarker().trimmed();
     return text;
