@@ -503,6 +503,49 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmGrantAll</name>
+    <message>
+        <source>Grant/Revoke Rights </source>
+        <translation>Pravice</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <translation>Pravice:</translation>
+    </message>
+    <message>
+        <source>Grantee:</source>
+        <translation>Uporabnik:</translation>
+    </message>
+    <message>
+        <source>Grant</source>
+        <translation>Dodaj</translation>
+    </message>
+    <message>
+        <source>Revoke</source>
+        <translation>Odvzemi</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Začni</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>The rights window was closed before its pass ran</source>
+        <translation>Okno za pravice je bilo zaprto, preden se je prehod izvedel</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmMain</name>
     <message>
         <source>A run over several installations is not available in this build</source>
@@ -1179,6 +1222,65 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Values of this type cannot be searched.</source>
         <translation>Po vrednostih te vrste ni mogoče iskati.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmtableUtil</name>
+    <message>
+        <source>Save report</source>
+        <translation>Shrani poročilo</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Besedilne datoteke (*.txt);;Vse datoteke (*)</translation>
+    </message>
+    <message>
+        <source>Tables-Utilities</source>
+        <translation>Tabele- pomožni programi</translation>
+    </message>
+    <message>
+        <source>Owner: </source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Records &gt;= :</source>
+        <translation>Zapisov &gt;:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Konec</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Ustavi</translation>
+    </message>
+    <message>
+        <source>Break</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>Reccounts</source>
+        <translation>Št.Zapisov</translation>
+    </message>
+    <message>
+        <source>Last Updates</source>
+        <translation>Zadnja ažuriranja</translation>
+    </message>
+    <message>
+        <source>Stopped after table %1 of %2</source>
+        <translation>Ustavljeno po tabeli %1 od %2</translation>
+    </message>
+    <message>
+        <source>table %1 of %2</source>
+        <translation>tabela %1 od %2</translation>
     </message>
 </context>
 <context>

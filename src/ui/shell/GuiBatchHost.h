@@ -17,6 +17,7 @@ public:
     void collapseMainWindow() override;
     batch::HostOutcome runScript(const QString& scriptName, const QString& folder) override;
     batch::HostOutcome recompileInvalidObjects(const QString& owner) override;
+    batch::HostOutcome grantRights(const QString& owner, const QString& grantee) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     void showError(const QString& message) override;
