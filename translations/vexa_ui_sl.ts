@@ -13,6 +13,119 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::ScriptDeletePage</name>
+    <message>
+        <source>DELETE CHOSEN SCRIPTS</source>
+        <translation>BRISANJE IZBRANIH SKRIPT</translation>
+    </message>
+    <message>
+        <source>THERE ARE NO CHOOSEN SCRIPTS !</source>
+        <translation>NI IZBRANIH SKRIPT !</translation>
+    </message>
+    <message>
+        <source>DELETE CHOOSEN SCRIPTS</source>
+        <translation>BRISANJE IZBRANIH SKRIPT</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::ScriptSearchPage</name>
+    <message>
+        <source>N - NOT EXECUTED</source>
+        <translation>N - NEIZVRŠENI</translation>
+    </message>
+    <message>
+        <source>X - EXECUTED</source>
+        <translation>X - IZVRŠENI</translation>
+    </message>
+    <message>
+        <source>D - DELETED</source>
+        <translation>D - BRISANI</translation>
+    </message>
+    <message>
+        <source>E - ERRORS</source>
+        <translation>E - NAPAKE</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>VSI</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Script:</source>
+        <translation>Skripta:</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Napaka:</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>Vsebina:</translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation> Tip:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::ScriptStatisticsPage</name>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Show Script</source>
+        <translation>Prikaži skripto</translation>
+    </message>
+    <message>
+        <source>Scripts with Not Executed</source>
+        <translation>Skripte z neizvršenimi ukazi</translation>
+    </message>
+    <message>
+        <source>Script with Errors</source>
+        <translation>Skripte z ukazi z napakami</translation>
+    </message>
+    <message>
+        <source>Script with Deleted</source>
+        <translation>Skripte z brisanimi ukazi</translation>
+    </message>
+    <message>
+        <source>Script filter :</source>
+        <translation>Filter za ime skripte:</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Skripta</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Uporabnik</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Not Executed</source>
+        <translation>Neizvedene</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Napake</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Brisane</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TMessageForm</name>
     <message>
         <source>&amp;Yes</source>
