@@ -4,8 +4,8 @@
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 
+#include <QHash>
 #include <algorithm>
-#include <map>
 
 namespace vexa::scripts {
 
@@ -148,22 +148,41 @@ std::vector<StatisticsLine> aggregateStatistics(const std::vector<StatisticsRow>
                                                 const StatisticsFilter& filter)
 {
     struct Script {
-        QString owner;
-        QString name;
-        QDateTime latest;
+        const StatisticsRow* first = nullptr; // name and owner
+        QDate latestDay;                      // the latest storing time, compared as wall-clock date and time
+        QTime latestTime;
         qint64 counts[4] = {0, 0, 0, 0};
         bool seen[4] = {false, false, false, false};
     };
     const QString letters = statisticsLetters();
-    std::map<std::pair<QString, QString>, Script> scripts;
+    std::vector<Script> scripts;
+    QHash<QString, std::size_t> index;
+    index.reserve(qsizetype(rows.size() / 4 + 1));
+    std::size_t last = std::size_t(-1);
     for (const StatisticsRow& row : rows) {
-        Script& s = scripts[{row.owner, row.name}];
-        if (s.name.isEmpty()) {
-            s.owner = row.owner;
-            s.name = row.name;
+        // The query returns a script's rows together; only a change of script needs a look-up.
+        if (last == std::size_t(-1) || scripts[last].first->name != row.name ||
+            scripts[last].first->owner != row.owner) {
+            const QString key = row.owner.isEmpty() ? row.name : row.name + QChar(0) + row.owner;
+            const auto it = index.constFind(key);
+            if (it == index.constEnd()) {
+                last = scripts.size();
+                index.insert(key, last);
+                scripts.push_back({});
+                scripts.back().first = &row;
+            } else {
+                last = it.value();
+            }
         }
-        if (row.date.isValid() && (!s.latest.isValid() || row.date > s.latest))
-            s.latest = row.date;
+        Script& s = scripts[last];
+        if (row.date.isValid()) {
+            const QDate day = row.date.date();
+            const QTime time = row.date.time();
+            if (!s.latestDay.isValid() || day > s.latestDay || (day == s.latestDay && time > s.latestTime)) {
+                s.latestDay = day;
+                s.latestTime = time;
+            }
+        }
         const int at = row.status.size() == 1 ? int(letters.indexOf(row.status.at(0), 2)) : -1;
         if (at < 2)
             continue; // a letter the table should not hold has no column
@@ -172,28 +191,32 @@ std::vector<StatisticsLine> aggregateStatistics(const std::vector<StatisticsRow>
     }
     std::vector<const Script*> order;
     order.reserve(scripts.size());
-    for (const auto& [key, s] : scripts) {
+    for (const Script& s : scripts) {
         if (!filter.any() || (filter.notExecuted && s.seen[1]) || (filter.errors && s.seen[2]) ||
             (filter.deleted && s.seen[3]))
             order.push_back(&s);
     }
     // Newest first; a script without a storing time counts as the oldest; then by name descending.
     std::sort(order.begin(), order.end(), [](const Script* a, const Script* b) {
-        if (a->latest != b->latest) {
-            if (!a->latest.isValid() || !b->latest.isValid())
-                return a->latest.isValid();
-            return a->latest > b->latest;
+        if (a->latestDay != b->latestDay || a->latestTime != b->latestTime) {
+            if (!a->latestDay.isValid() || !b->latestDay.isValid())
+                return a->latestDay.isValid();
+            return a->latestDay != b->latestDay ? a->latestDay > b->latestDay : a->latestTime > b->latestTime;
         }
-        if (a->name != b->name)
-            return a->name > b->name;
-        return a->owner > b->owner;
+        if (a->first->name != b->first->name)
+            return a->first->name > b->first->name;
+        return a->first->owner > b->first->owner;
     });
     std::vector<StatisticsLine> out;
     out.reserve(order.size());
     for (const Script* s : order) {
-        StatisticsLine line{s->name, s->owner,
-                            s->latest.isValid() ? s->latest.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-                                                : QString()};
+        QString date;
+        if (s->latestDay.isValid()) {
+            date = QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", s->latestDay.day(),
+                                     s->latestDay.month(), s->latestDay.year(), s->latestTime.hour(),
+                                     s->latestTime.minute(), s->latestTime.second());
+        }
+        StatisticsLine line{s->first->name, s->first->owner, date};
         for (int c = 0; c < 4; ++c)
             line << (s->seen[c] ? QString::number(s->counts[c]) : QString());
         out.push_back(std::move(line));
