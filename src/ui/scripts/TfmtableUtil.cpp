@@ -4,6 +4,7 @@
 #include "core/scripts/TableUtilities.h"
 #include "core/shell/AppState.h"
 #include "ui/common/SessionWorker.h"
+#include "ui/common/ToolLook.h"
 #include "ui/shell/Messenger.h"
 
 #include <QCloseEvent>
@@ -23,18 +24,6 @@ namespace vexa::ui {
 namespace {
 
 enum Page { CountsPage = 0, UpdatesPage = 1 };
-
-void keepUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int position = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(position);
-    });
-}
 
 std::shared_ptr<db::Session> unowned(db::Session& session)
 {

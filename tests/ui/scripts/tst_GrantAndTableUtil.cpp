@@ -1,4 +1,5 @@
 #include "RecordingMessenger.h"
+#include "ScreenShots.h"
 #include "core/common/Language.h"
 #include "core/db/Session.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 using namespace vexa;
+using vexa::test::saveShot;
+using vexa::test::shotLanguage;
 using vexa::ui::TfmGrantAll;
 using vexa::ui::TfmtableUtil;
 
@@ -46,16 +49,6 @@ struct Env {
         QVERIFY2(sc->unmatched().isEmpty(), qPrintable(sc->unmatched().join('\n')));
     }
 };
-
-void saveShot(QWidget* w, const QString& name)
-{
-    const QByteArray dir = qgetenv("VEXA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    w->show();
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
 
 db::ResultSet tableNames(const QStringList& names)
 {
@@ -145,9 +138,7 @@ void TestGrantAndTableUtil::grantWindowTextsAndDefaultsInBothLanguages()
 
 void TestGrantAndTableUtil::failedObjectsGrowTheWindowAndAnOkPassShrinksIt()
 {
-    const QByteArray shotLanguage = qgetenv("VEXA_SHOT_LANGUAGE");
-    const QString shotLang =
-        shotLanguage.isEmpty() ? QStringLiteral("ANG") : QString::fromLatin1(shotLanguage);
+    const QString shotLang = shotLanguage();
     QCOMPARE(common::installLanguage(shotLang), shotLang == QLatin1String("SLO"));
     Env env;
     env.sc->expectMatch(kGrantBlock)
@@ -168,8 +159,7 @@ void TestGrantAndTableUtil::failedObjectsGrowTheWindowAndAnOkPassShrinksIt()
     QVERIFY(w.meErrors()->toPlainText().contains("PCK_OBRACUN"));
     QCOMPARE(w.height(), TfmGrantAll::kHeightWithErrors);
     QCOMPARE(w.lastResult()->failedObjects, QStringList({"KUPCI", "PCK_OBRACUN"}));
-    saveShot(&w,
-             "grant_errors_" + QString::fromLatin1(shotLanguage.isEmpty() ? "ANG" : shotLanguage) + ".png");
+    saveShot(&w, "grant_errors_" + shotLang + ".png");
 
     QTest::mouseClick(w.btGrantee(), Qt::LeftButton);
     QVERIFY(done.wait(5000));

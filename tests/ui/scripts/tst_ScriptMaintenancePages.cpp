@@ -2,6 +2,7 @@
 
 #include "ExsTable.h"
 #include "RecordingMessenger.h"
+#include "ScreenShots.h"
 #include "core/common/Language.h"
 #include "core/db/Session.h"
 #include "core/db/replay/ReplayBackend.h"
@@ -26,6 +27,8 @@
 #include <QtTest>
 
 using namespace vexa;
+using vexa::test::saveShot;
+using vexa::test::shotLanguage;
 using vexa::ui::TfmScript;
 
 namespace {
@@ -71,21 +74,6 @@ struct Site {
         return w;
     }
 };
-
-void saveShot(QWidget* w, const QString& name)
-{
-    const QByteArray dir = qgetenv("VEXA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QString shotLanguage()
-{
-    const QByteArray l = qgetenv("VEXA_SHOT_LANGUAGE");
-    return l.isEmpty() ? QStringLiteral("ANG") : QString::fromLatin1(l);
-}
 
 db::ResultSet foundRows()
 {
