@@ -129,6 +129,10 @@
         <source>Could not check whether the scripts %1 have run on this database: %2</source>
         <translation>Ni bilo mogoče preveriti, ali so se skripte %1 izvedle na tej bazi: %2</translation>
     </message>
+    <message>
+        <source>The rights of %1 were not granted</source>
+        <translation>Pravice za %1 niso bile dodeljene</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::HeadlessHost</name>
@@ -326,6 +330,37 @@
     </message>
 </context>
 <context>
+    <name>vexa::scripts::GrantRights</name>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 je prazen</translation>
+    </message>
+    <message>
+        <source>an empty item</source>
+        <translation>prazen element</translation>
+    </message>
+    <message>
+        <source>Rights: %1 is not one of %2</source>
+        <translation>Pravice: %1 ni med %2</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Lastnik</translation>
+    </message>
+    <message>
+        <source>Grantee</source>
+        <translation>Uporabnik</translation>
+    </message>
+    <message>
+        <source>No object of %1 matches the filter &quot;%2&quot; and the types &quot;%3&quot;; nothing was granted or revoked</source>
+        <translation>Noben objekt lastnika %1 ne ustreza filtru &quot;%2&quot; in tipom &quot;%3&quot;; nobena pravica ni bila dodana ali odvzeta</translation>
+    </message>
+    <message>
+        <source>Rights of %1 to %2 failed on: %3</source>
+        <translation>Pravice lastnika %1 za %2 niso uspele na: %3</translation>
+    </message>
+</context>
+<context>
     <name>vexa::scripts::InvalidObjects</name>
     <message>
         <source>&quot;%1&quot; is not a type of object that can be compiled or dropped here</source>
@@ -381,6 +416,21 @@ The statement and its record are committed together, so after reconnecting its r
         <translation>Povezava z bazo je bila prekinjena med izvajanjem ukaza %1:
 %2
 Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v skripti pove, kaj se je zgodilo: še neizveden (N) pomeni, da od ukaza ni ostalo nič; izveden (X) ali neuspešen (E) pomeni, da se je izvedel in je zapis točen. Nadaljnji ukazi niso bili izvedeni. Nadaljujte skripto (Izvedi vse v oknu skript ali vexa_sql_batch --resume), ki se začne znova s prvim še neizvedenim ukazom.</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::scripts::TableUtilities</name>
+    <message>
+        <source>Give the owner of the tables</source>
+        <translation>Vnesite lastnika tabel</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Lastnik</translation>
+    </message>
+    <message>
+        <source>Number is incorrect</source>
+        <translation>Številka je napačna</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,119 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::ScriptDeletePage</name>
+    <message>
+        <source>DELETE CHOSEN SCRIPTS</source>
+        <translation>BRISANJE IZBRANIH SKRIPT</translation>
+    </message>
+    <message>
+        <source>THERE ARE NO CHOOSEN SCRIPTS !</source>
+        <translation>NI IZBRANIH SKRIPT !</translation>
+    </message>
+    <message>
+        <source>DELETE CHOOSEN SCRIPTS</source>
+        <translation>BRISANJE IZBRANIH SKRIPT</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::ScriptSearchPage</name>
+    <message>
+        <source>N - NOT EXECUTED</source>
+        <translation>N - NEIZVRŠENI</translation>
+    </message>
+    <message>
+        <source>X - EXECUTED</source>
+        <translation>X - IZVRŠENI</translation>
+    </message>
+    <message>
+        <source>D - DELETED</source>
+        <translation>D - BRISANI</translation>
+    </message>
+    <message>
+        <source>E - ERRORS</source>
+        <translation>E - NAPAKE</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>VSI</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Script:</source>
+        <translation>Skripta:</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Napaka:</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>Vsebina:</translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation> Tip:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::ScriptStatisticsPage</name>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Show Script</source>
+        <translation>Prikaži skripto</translation>
+    </message>
+    <message>
+        <source>Scripts with Not Executed</source>
+        <translation>Skripte z neizvršenimi ukazi</translation>
+    </message>
+    <message>
+        <source>Script with Errors</source>
+        <translation>Skripte z ukazi z napakami</translation>
+    </message>
+    <message>
+        <source>Script with Deleted</source>
+        <translation>Skripte z brisanimi ukazi</translation>
+    </message>
+    <message>
+        <source>Script filter :</source>
+        <translation>Filter za ime skripte:</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Skripta</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Uporabnik</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Not Executed</source>
+        <translation>Neizvedene</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Napake</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Brisane</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TMessageForm</name>
     <message>
         <source>&amp;Yes</source>
@@ -297,10 +410,6 @@
         <translation>V tej izdaji ni na voljo</translation>
     </message>
     <message>
-        <source>VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
-        <translation>VERSION, GRANT, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
-    </message>
-    <message>
         <source>Script directives (script files)</source>
         <translation>Direktive skript (datoteke skript)</translation>
     </message>
@@ -363,6 +472,14 @@
     <message>
         <source>&amp;Exit</source>
         <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>GRANT owner grantee: grant the rights on every object of the owner to the grantee; the objects that failed are listed and fail the command</source>
+        <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
+    </message>
+    <message>
+        <source>VERSION, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
+        <translation>VERSION, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
     </message>
 </context>
 <context>
@@ -503,6 +620,49 @@
     <message>
         <source>Drop %1 %2?</source>
         <translation>Briši %1 %2?</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmGrantAll</name>
+    <message>
+        <source>Grant/Revoke Rights </source>
+        <translation>Pravice</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <translation>Pravice:</translation>
+    </message>
+    <message>
+        <source>Grantee:</source>
+        <translation>Uporabnik:</translation>
+    </message>
+    <message>
+        <source>Grant</source>
+        <translation>Dodaj</translation>
+    </message>
+    <message>
+        <source>Revoke</source>
+        <translation>Odvzemi</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Začni</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>The rights window was closed before its pass ran</source>
+        <translation>Okno za pravice je bilo zaprto, preden se je prehod izvedel</translation>
     </message>
 </context>
 <context>
@@ -1178,6 +1338,65 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Query by example: %1</source>
         <translation>Lokalna poizvedba: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmtableUtil</name>
+    <message>
+        <source>Save report</source>
+        <translation>Shrani poročilo</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Besedilne datoteke (*.txt);;Vse datoteke (*)</translation>
+    </message>
+    <message>
+        <source>Tables-Utilities</source>
+        <translation>Tabele- pomožni programi</translation>
+    </message>
+    <message>
+        <source>Owner: </source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Records &gt;= :</source>
+        <translation>Zapisov &gt;:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Konec</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Ustavi</translation>
+    </message>
+    <message>
+        <source>Break</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>Reccounts</source>
+        <translation>Št.Zapisov</translation>
+    </message>
+    <message>
+        <source>Last Updates</source>
+        <translation>Zadnja ažuriranja</translation>
+    </message>
+    <message>
+        <source>Stopped after table %1 of %2</source>
+        <translation>Ustavljeno po tabeli %1 od %2</translation>
+    </message>
+    <message>
+        <source>table %1 of %2</source>
+        <translation>tabela %1 od %2</translation>
     </message>
 </context>
 <context>

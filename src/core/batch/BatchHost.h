@@ -80,6 +80,10 @@ public:
     virtual HostOutcome runScript(const QString& scriptName, const QString& folder) = 0;
     // ERRORS: recompile the invalid objects of `owner`; ok only when none are left.
     virtual HostOutcome recompileInvalidObjects(const QString& owner) = 0;
+    // GRANT: grant the default rights on every object of `owner` to `grantee` (filter "%", default types and
+    // rights). ok only when the pass reported "OK"; otherwise the message lists the failed objects or says
+    // why the pass did not run.
+    virtual HostOutcome grantRights(const QString& owner, const QString& grantee) = 0;
     // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
     virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
     // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are

@@ -367,6 +367,11 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
         if (!o.ok)
             fail(report, o.message.isEmpty() ? tr("Invalid objects remain in %1").arg(owner) : o.message,
                  false);
+    } else if (cmd == QLatin1String("GRANT")) {
+        const HostOutcome o = m_host.grantRights(c.p1, c.p2);
+        if (!o.ok)
+            fail(report, o.message.isEmpty() ? tr("The rights of %1 were not granted").arg(c.p1) : o.message,
+                 false);
     } else if (cmd == QLatin1String("LASTVERSIONCHECK")) {
         flow = lastVersion(c, report);
     } else if (cmd == QLatin1String("IMPORT")) {

@@ -2,6 +2,7 @@
 
 #include "BatchRunner.h"
 #include "core/db/Session.h"
+#include "core/scripts/GrantRights.h"
 #include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 #include "core/shell/ServerObjects.h"
@@ -27,6 +28,13 @@ void SessionBatchHost::disconnect()
 bool SessionBatchHost::auditDatabaseConfigured()
 {
     return shell::auditDatabaseConfigured(m_session);
+}
+
+HostOutcome SessionBatchHost::grantRights(const QString& owner, const QString& grantee)
+{
+    const scripts::GrantRequest request = scripts::batchGrantRequest(owner, grantee);
+    const scripts::GrantResult r = scripts::runGrantPass(m_session, request, m_session.logonUser());
+    return r.ok ? HostOutcome::success() : HostOutcome::failure(scripts::grantFailureMessage(request, r));
 }
 
 HostOutcome SessionBatchHost::setRestrictedSession(const QString& mode)

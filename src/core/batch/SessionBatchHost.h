@@ -25,6 +25,8 @@ public:
     bool auditDatabaseConfigured() override;
     void collapseMainWindow() override {}
     HostOutcome setRestrictedSession(const QString& mode) override;
+    // The grant pass inline on the main session.
+    HostOutcome grantRights(const QString& owner, const QString& grantee) override;
     std::optional<QString> unrestrictedSessions(QString* error) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     // When the business system does not allow the switch nothing happens, and that is no failure.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -71,6 +72,18 @@ void markNotAvailable(QWidget* widget, const QString& name)
     const QString text = notAvailableText(name);
     widget->setToolTip(text);
     widget->setStatusTip(text);
+}
+
+void keepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int position = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(position);
+    });
 }
 
 } // namespace vexa::ui

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAction;
+class QLineEdit;
 class QWidget;
 
 namespace vexa::ui {
@@ -19,5 +20,8 @@ QString notAvailableText(const QString& name);
 // Call again after the entry's text changes (a new language).
 void markNotAvailable(QAction* action);
 void markNotAvailable(QWidget* widget, const QString& name);
+
+// A field for names that the dictionary keeps in upper case: typed text turns upper case, the cursor stays.
+void keepUpperCase(QLineEdit* edit);
 
 } // namespace vexa::ui

@@ -5,6 +5,7 @@
 #include "core/db/Statement.h"
 #include "core/shell/AppState.h"
 #include "ui/common/SessionWorker.h"
+#include "ui/common/ToolLook.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/shell/Messenger.h"
@@ -51,19 +52,6 @@ int columnOf(const ResultModel* model, const QString& name)
             return i;
     }
     return -1;
-}
-
-// Both fields take names that the dictionary keeps in upper case.
-void keepUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int position = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(position);
-    });
 }
 
 } // namespace

@@ -78,12 +78,6 @@ TfmScript::TfmScript(db::Session& session, shell::AppState& state, const shell::
     m_pages->addWidget(empty);
     m_pages->addWidget(buildFilePage());
     m_pages->addWidget(buildStatementsPage());
-    // Room for the delete, search and statistics pages, which take these places when they are built.
-    for (const char* name : {"tsDeleteScripts", "tsSearch", "tsStatistics"}) {
-        auto* placeholder = new QWidget(m_pages);
-        placeholder->setObjectName(QString::fromLatin1(name));
-        m_pages->addWidget(placeholder);
-    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -112,6 +106,8 @@ TfmScript::TfmScript(db::Session& session, shell::AppState& state, const shell::
     } catch (const db::OraError&) {
         m_pScriptDateOwner = false;
     }
+    // The delete, search and statistics pages need to know whether owner mode holds.
+    buildMaintenancePages();
     postaviSkripte();
     showPage(Page::Empty);
     setListLayout(true);
@@ -150,9 +146,6 @@ void TfmScript::buildToolBar()
     m_tbDeleteMore = toolButton(m_toolBar, "tbDeleteMore", QStyle::SP_TrashIcon, tr("Delete scripts"));
     m_tbSearch = toolButton(m_toolBar, "tbSearch", QStyle::SP_FileDialogContentsView, tr("Search"));
     m_tbStat = toolButton(m_toolBar, "tbStat", QStyle::SP_FileDialogDetailedView, tr("Statistics"));
-    // Their pages come later; until then the buttons stay off.
-    for (QToolButton* b : {m_tbDeleteMore, m_tbSearch, m_tbStat})
-        markNotAvailable(b, b->text());
     m_toolBar->addSeparator();
     m_tbErrors = toolButton(m_toolBar, "tbErrors", QStyle::SP_MessageBoxWarning, tr("Errors"));
     m_tbLargeRB = toolButton(m_toolBar, "tbLargeRB", QStyle::SP_DriveHDIcon, tr("Large RB ONLINE"));
@@ -506,9 +499,9 @@ void TfmScript::setListLayout(bool list)
 
 void TfmScript::enDisButtons(bool enable)
 {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_spExecOne, m_spExecAll, m_btRefresh, m_cbShowType, m_cbAllScripts,
-                                         m_dbgSkripte, m_tbOpenF, m_tbRun, m_btScriptPut})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_spExecOne, m_spExecAll, m_btRefresh, m_cbShowType,
+                                                      m_cbAllScripts, m_dbgSkripte, m_tbOpenF, m_tbRun,
+                                                      m_btScriptPut, m_tbDeleteMore, m_tbSearch, m_tbStat})
         w->setEnabled(enable);
     if (enable)
         m_btScriptPut->setEnabled(!m_meFile->toPlainText().isEmpty());

@@ -40,6 +40,9 @@ namespace vexa::ui {
 
 class Messenger;
 class ResultModel;
+class ScriptDeletePage;
+class ScriptSearchPage;
+class ScriptStatisticsPage;
 class TThemedDBGrid;
 
 // What the window needs of its host; each hook may stay empty.
@@ -162,6 +165,9 @@ public:
     QPushButton* btCommit() const { return m_btCommit; }
     QPushButton* btRollback() const { return m_btRollback; }
     QTimer* tiClose() const { return m_tiClose; }
+    ScriptDeletePage* deletePage() const { return m_deletePage; }
+    ScriptSearchPage* searchPage() const { return m_searchPage; }
+    ScriptStatisticsPage* statisticsPage() const { return m_statisticsPage; }
 
 Q_SIGNALS:
     // A run of all statements or of the current statement has ended and the window shows its outcome.
@@ -205,6 +211,16 @@ private:
     scripts::StoredStatement statementAt(int row) const;
     int currentRow() const;
     void FormActivate();
+
+    // Search, statistics and the delete page (TfmScriptMaintenance.cpp).
+    void buildMaintenancePages();
+    void tbSearchClick();
+    void tbStatClick();
+    void tbDeleteMoreClick();
+    // The statements page on `scriptName` with all statuses, standing on statement `counter`.
+    void showFoundStatement(const QString& scriptName, int counter);
+    // The statements page on `scriptName`; `typeIndex` >= 0 chooses the type box item first.
+    void showScriptOfStatistics(const QString& scriptName, int typeIndex);
 
     // Execution (TfmScriptRun.cpp).
     void spExecAllScriptClick();
@@ -319,6 +335,10 @@ private:
     QPlainTextEdit* m_meRunning = nullptr;
 
     QTimer* m_tiClose = nullptr;
+
+    ScriptDeletePage* m_deletePage = nullptr;
+    ScriptSearchPage* m_searchPage = nullptr;
+    ScriptStatisticsPage* m_statisticsPage = nullptr;
 };
 
 } // namespace vexa::ui

@@ -5,6 +5,7 @@
 #include "core/batch/BatchRunner.h"
 #include "core/scripts/InvalidObjects.h"
 #include "ui/scripts/TfmErrors.h"
+#include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
 
 #include <QAction>
@@ -157,6 +158,16 @@ batch::HostOutcome GuiBatchHost::recompileInvalidObjects(const QString& owner)
     if (result.invalid.empty() || !shown)
         showError(message);
     return batch::HostOutcome::failure(message);
+}
+
+batch::HostOutcome GuiBatchHost::grantRights(const QString& owner, const QString& grantee)
+{
+    // The window shows the outcome while it is open; the report carries the same words as without a display.
+    const scripts::GrantResult r = TfmGrantAll::runAutomatic(m_session, m_state, owner, grantee, &m_main);
+    if (r.ok)
+        return batch::HostOutcome::success();
+    return batch::HostOutcome::failure(
+        scripts::grantFailureMessage(scripts::batchGrantRequest(owner, grantee), r));
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

@@ -39,6 +39,7 @@ public:
     void collapseMainWindow() override;
     batch::HostOutcome runScript(const QString& scriptName, const QString& folder) override;
     batch::HostOutcome recompileInvalidObjects(const QString& owner) override;
+    batch::HostOutcome grantRights(const QString& owner, const QString& grantee) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;

@@ -144,6 +144,8 @@ private:
     TfmScriptHooks scriptHooks();
     void openScriptWindow();
     TfmErrors* openErrorsWindow();
+    void openGrantWindow();
+    void openTableUtilWindow();
     void openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }

@@ -9,7 +9,9 @@
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
 #include "ui/scripts/TfmErrors.h"
+#include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
+#include "ui/scripts/TfmtableUtil.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -94,7 +96,15 @@ void TfmMain::buildMenus()
     m_mmStructures = addMenu("mmStructures", QT_TR_NOOP("Stru&ctures"));
     addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), notBuilt);
     addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), notBuilt);
-    addEntry(m_mmStructures, "mmGrantRevoke", QT_TR_NOOP("Grant/Revoke rigjts"), notBuilt);
+    QAction* grants = addEntry(m_mmStructures, "mmGrantRevoke", QT_TR_NOOP("Grant/Revoke rigjts"), true);
+    connect(grants, &QAction::triggered, this, [this] {
+        // Open windows of the kind are offered first, at the structures button.
+        QWidget* button =
+            m_toolBar->widgetForAction(m_toolBar->findChild<QAction*>(QStringLiteral("tbTableStru")));
+        const int left = button ? button->mapTo(this, QPoint(0, 0)).x() : 0;
+        if (chooseWindow(QStringLiteral("fmGrantAll"), left, [this] { openGrantWindow(); }))
+            openGrantWindow();
+    });
 
     m_mmErrors = addEntry(nullptr, "mmErrors", QT_TR_NOOP("&Errors"), true);
     connect(m_mmErrors, &QAction::triggered, this, [this] { openErrorsWindow(); });
@@ -136,7 +146,8 @@ void TfmMain::buildMenus()
     addEntry(u, "mmDisabledConstraints", QT_TR_NOOP("Search for disabled constraints"), notBuilt);
     addEntry(u, "mmDisabledTriggers", QT_TR_NOOP("Search for disabled triggers"), notBuilt);
     addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), notBuilt)->setVisible(false);
-    addEntry(u, "mmTablesReccount", QT_TR_NOOP("Tables-reccount"), notBuilt);
+    QAction* reccount = addEntry(u, "mmTablesReccount", QT_TR_NOOP("Tables-reccount"), true);
+    connect(reccount, &QAction::triggered, this, &TfmMain::openTableUtilWindow);
     addEntry(u, "mmOracleView", QT_TR_NOOP("Oracle-view "), notBuilt);
     addEntry(u, "mmGenerateReplace", QT_TR_NOOP("Generate Replace procedure"), notBuilt);
     m_mmMoreUsersSeparator = u->addSeparator();
@@ -245,6 +256,16 @@ TfmScriptHooks TfmMain::scriptHooks()
 void TfmMain::openScriptWindow()
 {
     (new TfmScript(*m_osOracle, m_state, m_texts, scriptHooks(), {}, this))->show();
+}
+
+void TfmMain::openGrantWindow()
+{
+    (new TfmGrantAll(*m_osOracle, m_state, this))->show();
+}
+
+void TfmMain::openTableUtilWindow()
+{
+    (new TfmtableUtil(*m_osOracle, m_state, this))->show();
 }
 
 TfmErrors* TfmMain::openErrorsWindow()

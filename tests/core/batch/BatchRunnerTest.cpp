@@ -32,6 +32,7 @@ public:
     bool auditConfigured = true;
     QSet<QString> failingScripts;     // "SCRIPT@INSTANCE" or "SCRIPT"
     QSet<QString> ownersWithInvalid;  // ERRORS leaves objects invalid
+    QSet<QString> failingGrants;      // GRANT fails for these owners
     std::deque<QString> sessionLists; // answers of unrestrictedSessions, then empty
     std::deque<bool> stopAnswers;     // answers of the question, then false
     QStringList questions;
@@ -69,6 +70,11 @@ public:
     {
         calls << "recompile " + owner;
         return ownersWithInvalid.contains(owner) ? HostOutcome::failure("") : HostOutcome::success();
+    }
+    HostOutcome grantRights(const QString& owner, const QString& grantee) override
+    {
+        calls << "grant " + owner + " " + grantee;
+        return failingGrants.contains(owner) ? HostOutcome::failure("KUPCI") : HostOutcome::success();
     }
     HostOutcome setRestrictedSession(const QString& mode) override
     {
@@ -236,16 +242,28 @@ TEST_F(Runner, FailedLastVersionCheckWritesTheErrorFileAndStopsTheList)
 
 TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
 {
-    const char* missing[] = {"VERSION", "GRANT",     "COMPARE", "CHECK_TABLES",
-                             "SISTEM",  "IZVEDISQL", "REFRESH", "SHOWLOG"};
+    const char* missing[] = {"VERSION",   "COMPARE", "CHECK_TABLES", "SISTEM",
+                             "IZVEDISQL", "REFRESH", "SHOWLOG"};
     QString text;
     for (const char* c : missing)
         text += QString(c) + " x\n";
     const BatchResult r = runFile(text + "OWNER duzezo\n");
-    EXPECT_EQ(failedLines(r).size(), 8);
-    EXPECT_EQ(host.errors.size(), 8);
+    EXPECT_EQ(failedLines(r).size(), 7);
+    EXPECT_EQ(host.errors.size(), 7);
     EXPECT_EQ(host.errors.front(), "VERSION: not available in this build");
     EXPECT_EQ(state.currOwner, "DUZEZO");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.closeAtEnd);
+}
+
+TEST_F(Runner, GrantAsksTheHostAndAFailedPassFailsOnlyItsLine)
+{
+    host.failingGrants = {"DUZEZO"};
+    const BatchResult r = runFile("GRANT kalm zdr\nGRANT duzezo zdr\nOWNER kalm\n");
+    EXPECT_EQ(host.calls, QStringList({"grant KALM ZDR", "grant DUZEZO ZDR"}));
+    EXPECT_EQ(failedLines(r), QStringList{"2 GRANT DUZEZO ZDR"});
+    EXPECT_EQ(r.commands.at(1).message, "KUPCI");
+    EXPECT_EQ(state.currOwner, "KALM"); // the list went on
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.closeAtEnd);
 }
@@ -422,9 +440,9 @@ TEST_F(Runner, MessagesInSlovenian)
 {
     test::TextsApp texts;
     ASSERT_TRUE(texts.slovenian());
-    runFile("LARGERB yes\nGRANT kalm zdr\n");
+    runFile("LARGERB yes\nSISTEM x\n");
     EXPECT_EQ(host.errors,
-              QStringList({"LARGERB sprejme ON ali OFF, ne \"YES\"", "GRANT: v tej izdaji ni na voljo"}));
+              QStringList({"LARGERB sprejme ON ali OFF, ne \"YES\"", "SISTEM: v tej izdaji ni na voljo"}));
     EXPECT_EQ(noDatabaseMessage(), "Za CONNECT ni podane baze");
     texts.english();
 }

@@ -216,6 +216,8 @@ private Q_SLOTS:
         QTest::newRow("Errors") << "mmErrors" << true << true;
         QTest::newRow("execute Script") << "mmExecuteScript" << true << true;
         QTest::newRow("Normal worksheet") << "mmNormal" << true << false;
+        QTest::newRow("Grant/Revoke rights") << "mmGrantRevoke" << true << false;
+        QTest::newRow("Tables-reccount") << "mmTablesReccount" << true << false;
         QTest::newRow("Work Sheet button") << "tbWorkSheet" << true << true;
         QTest::newRow("Execute Script button") << "tbExecuteScript" << true << true;
         QTest::newRow("Errors button") << "tbErrors" << true << true;

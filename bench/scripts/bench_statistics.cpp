@@ -1,0 +1,56 @@
+// The statistics page over 100,000 repository rows, against a plain loop that only reads them: the
+// aggregation (grouping by script, adding up, ordering) should cost less than twice the reading.
+#include "core/scripts/ScriptMaintenance.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace vexa::scripts;
+
+namespace {
+
+std::vector<StatisticsRow> repositoryRows()
+{
+    static const QString letters = QStringLiteral("XNEDX");
+    std::vector<StatisticsRow> rows;
+    rows.reserve(100000);
+    const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
+    for (int i = 0; i < 100000; ++i) {
+        StatisticsRow r;
+        r.name = QStringLiteral("UPG_%1").arg(i / 10, 5, 10, QLatin1Char('0'));
+        r.date = start.addSecs(qint64(i / 10) * 3600 + (i % 3) * 60);
+        r.status = letters.at(i % letters.size());
+        r.count = i % 17 + 1;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void BM_PlainLoop(benchmark::State& state)
+{
+    const std::vector<StatisticsRow> rows = repositoryRows();
+    for (auto _ : state) {
+        qint64 sum = 0;
+        qsizetype names = 0;
+        for (const StatisticsRow& r : rows) {
+            sum += r.count;
+            names += r.name.size() + r.status.size() + (r.date.isValid() ? 1 : 0);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(names);
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
+}
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
+
+void BM_AggregateStatistics(benchmark::State& state)
+{
+    const std::vector<StatisticsRow> rows = repositoryRows();
+    for (auto _ : state) {
+        const std::vector<StatisticsLine> lines = aggregateStatistics(rows, {});
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
+}
+BENCHMARK(BM_AggregateStatistics)->Unit(benchmark::kMillisecond);
+
+} // namespace
