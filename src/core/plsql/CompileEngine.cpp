@@ -20,7 +20,7 @@ constexpr int kCompiledWithErrors = 24344;
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::plsql::CompileEngine", text);
+    return QCoreApplication::translate("vexa::plsql", text);
 }
 
 QDateTime serverTime(db::Session& session)

@@ -15,7 +15,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::plsql::CompileFile", text);
+    return QCoreApplication::translate("vexa::plsql", text);
 }
 
 // One report line per error: a server message can span lines.

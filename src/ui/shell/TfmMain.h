@@ -25,6 +25,7 @@ class QToolButton;
 namespace vexa::ui {
 
 class GuiBatchHost;
+class TfmEditPL;
 class TfmErrors;
 struct TfmScriptHooks;
 
@@ -141,6 +142,7 @@ private:
     TfmScriptHooks scriptHooks();
     void openScriptWindow();
     TfmErrors* openErrorsWindow();
+    TfmEditPL* openEditPL();
     void openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }

@@ -8,6 +8,7 @@
 #include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
+#include "ui/plsql/TfmEditPL.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/worksheet/TfmWorkSheet.h"
@@ -87,7 +88,8 @@ void TfmMain::buildMenus()
     addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), notBuilt);
     addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), notBuilt)->setVisible(false);
 
-    m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), notBuilt);
+    m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), true);
+    connect(m_mmEditPL, &QAction::triggered, this, [this] { openEditPL(); });
     m_mmExecuteScript = addEntry(nullptr, "mmExecuteScript", QT_TR_NOOP("execute &Script"), true);
     connect(m_mmExecuteScript, &QAction::triggered, this, [this] { openScriptWindow(); });
 
@@ -193,7 +195,8 @@ void TfmMain::buildToolBar()
     QAction* workSheetScript =
         addTool("tbWorkSheetScript", QT_TR_NOOP("WorkSheet-SCRIPT"), QStyle::SP_FileIcon, notBuilt);
     QAction* editPL =
-        addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, notBuilt);
+        addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, true);
+    connectChooser(editPL, QStringLiteral("fmEdit"), [this] { openEditPL(); });
     QAction* version = addTool("tbVersion", QT_TR_NOOP("Version"), QStyle::SP_FileDialogInfoView, notBuilt);
     QAction* script = addTool("tbExecuteScript", QT_TR_NOOP("Execute Script"), QStyle::SP_MediaPlay, true);
     connectChooser(script, QStringLiteral("fmScript"), [this] { openScriptWindow(); });
@@ -250,6 +253,17 @@ void TfmMain::openScriptWindow()
 TfmErrors* TfmMain::openErrorsWindow()
 {
     auto* w = new TfmErrors(*m_osOracle, m_state, this);
+    w->show();
+    return w;
+}
+
+TfmEditPL* TfmMain::openEditPL()
+{
+    TfmEditPL::Hooks h;
+    h.sessionInTransaction = [this] { return SessionInTransaction(); };
+    h.mainSessionLost = [this] { mainSessionLost(); };
+    h.openStatusOfObjects = [this] { openErrorsWindow(); };
+    auto* w = new TfmEditPL(*m_osOracle, m_state, std::move(h), this);
     w->show();
     return w;
 }
