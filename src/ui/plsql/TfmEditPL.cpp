@@ -155,6 +155,7 @@ void TfmEditPL::buildControls()
     m_btNext->setObjectName(QStringLiteral("btNext"));
     m_lbObject = new QLabel(m_pnErrors);
     m_lbObject->setObjectName(QStringLiteral("lbObject"));
+    m_lbObject->setMinimumWidth(160);
     m_btCloseErrors = new QPushButton(m_pnErrors);
     m_btCloseErrors->setObjectName(QStringLiteral("btCloseErrors"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_lbErrors, m_lbErrCount, m_edErrNo, m_btFirst,
@@ -174,6 +175,7 @@ void TfmEditPL::buildControls()
     auto* statusRow = new QHBoxLayout;
     m_lbLine = new QLabel(this);
     m_lbLine->setObjectName(QStringLiteral("lbLine"));
+    m_lbLine->setMinimumWidth(90);
     m_lbFile = new QLabel(this);
     m_lbFile->setObjectName(QStringLiteral("lbFile"));
     statusRow->addWidget(m_lbLine);

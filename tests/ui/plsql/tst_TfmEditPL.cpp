@@ -112,6 +112,20 @@ struct Env {
     }
 };
 
+// The package compiles, its body has two errors.
+void expectPackageCompile(Env& env)
+{
+    env.sc->expect(kTimeSql).returns(serverTime());
+    env.sc->expectMatch(QStringLiteral("^CREATE OR REPLACE PACKAGE pck_x IS .*")).processes(0);
+    env.sc->expectMatch(QStringLiteral("^CREATE OR REPLACE PACKAGE BODY pck_x IS .*"))
+        .warns(24344, QStringLiteral("ORA-24344: success with compilation error"));
+    env.sc->expect(plsql::errorQuerySql().join(' '))
+        .returns(errorRows({}))
+        .then()
+        .returns(errorRows({{"PCK_X", 4, 5, "PLS-00201: identifier 'NUL' must be declared"},
+                            {"PCK_X", 5, 3, "PL/SQL: Statement ignored"}}));
+}
+
 } // namespace
 
 class TestTfmEditPL : public QObject {
@@ -121,15 +135,7 @@ private Q_SLOTS:
     void errorInTheSecondUnitIsShownOnItsLine()
     {
         Env env;
-        env.sc->expect(kTimeSql).returns(serverTime());
-        env.sc->expectMatch(QStringLiteral("^CREATE OR REPLACE PACKAGE pck_x IS .*")).processes(0);
-        env.sc->expectMatch(QStringLiteral("^CREATE OR REPLACE PACKAGE BODY pck_x IS .*"))
-            .warns(24344, QStringLiteral("ORA-24344: success with compilation error"));
-        env.sc->expect(plsql::errorQuerySql().join(' '))
-            .returns(errorRows({}))
-            .then()
-            .returns(errorRows({{"PCK_X", 4, 5, "PLS-00201: identifier 'NUL' must be declared"},
-                                {"PCK_X", 5, 3, "PL/SQL: Statement ignored"}}));
+        expectPackageCompile(env);
         QVERIFY(env.w->naloziFile(env.file("pck_x.sql", kPackage)));
         QCOMPARE(env.w->windowTitle(), QStringLiteral("pck_x.sql"));
 
@@ -143,6 +149,7 @@ private Q_SLOTS:
         QCOMPARE(env.w->meEdit()->cursorColumn(), 5);
         QCOMPARE(env.w->meEdit()->errorLines(), (QList<int>{10, 11}));
         QCOMPARE(env.w->meEdit()->shownErrorLine(), 10);
+        QCOMPARE(env.w->findChild<QLabel*>(QStringLiteral("lbLine"))->text(), QStringLiteral("Line: 10"));
         QVERIFY(!env.w->meEdit()->isReadOnly());
         QVERIFY(env.messages.errors.isEmpty());
 
@@ -294,10 +301,10 @@ private Q_SLOTS:
         if (shots.isEmpty())
             QSKIP("VEXA_SCREENSHOT_DIR is not set");
         Env env(QStringLiteral("SLO"));
-        env.sc->expect(kTimeSql).returns(serverTime());
-        env.sc->expectMatch(QStringLiteral(".*")).warns(24344, QStringLiteral("ORA-24344"));
+        expectPackageCompile(env);
         QVERIFY(env.w->naloziFile(env.file("pck_x.sql", kPackage)));
         QVERIFY(env.compile());
+        QCOMPARE(env.w->findChild<QLabel*>(QStringLiteral("lbLine"))->text(), QStringLiteral("Vrsta: 10"));
         QVERIFY(env.w->grab().save(shots + "/editpl_errors_SLO.png"));
     }
 };
