@@ -1,5 +1,6 @@
 #include "core/plsql/CompileEngine.h"
 
+#include "CompileReplay.h"
 #include "ReplayFixture.h"
 #include "core/db/Statement.h"
 
@@ -13,39 +14,10 @@ using vexa::testing::ReplayFixture;
 
 namespace {
 
-const QString kTimeSql = QStringLiteral("select  sysdate cas from dual");
-const QDateTime kNow(QDate(2026, 3, 1), QTime(9, 0));
-
-db::ResultSet serverTime()
-{
-    db::ResultSet rs;
-    rs.columns = {{QStringLiteral("CAS"), db::ColumnType::Date}};
-    rs.rows.push_back({db::Value::date(kNow)});
-    return rs;
-}
-
-struct ErrRow {
-    const char* object;
-    int line;
-    int position;
-    const char* text;
-    int ddlMinute; // last_ddl_time after kNow
-};
-
-db::ResultSet errorRows(const std::vector<ErrRow>& rows)
-{
-    db::ResultSet rs;
-    rs.columns = {{QStringLiteral("OBJECT")},
-                  {QStringLiteral("LINE"), db::ColumnType::Number},
-                  {QStringLiteral("POSITION"), db::ColumnType::Number},
-                  {QStringLiteral("TEXT")},
-                  {QStringLiteral("LAST_DDL_TIME"), db::ColumnType::Date}};
-    for (const ErrRow& r : rows)
-        rs.rows.push_back({db::Value::text(r.object), db::Value::integer(r.line),
-                           db::Value::integer(r.position), db::Value::text(r.text),
-                           db::Value::date(kNow.addSecs(r.ddlMinute * 60))});
-    return rs;
-}
+using vexa::testing::errorRows;
+using vexa::testing::serverTime;
+const QString kTimeSql = vexa::testing::kCompileTimeSql;
+const QDateTime kNow = vexa::testing::compileNow();
 
 struct Compile {
     ReplayFixture f;

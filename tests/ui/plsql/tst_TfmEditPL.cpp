@@ -1,3 +1,4 @@
+#include "CompileReplay.h"
 #include "RecordingMessenger.h"
 #include "core/common/Language.h"
 #include "core/common/TextCodec.h"
@@ -25,30 +26,9 @@ using vexa::ui::TfmEditPL;
 
 namespace {
 
-const QString kTimeSql = QStringLiteral("select  sysdate cas from dual");
-const QDateTime kNow(QDate(2026, 3, 1), QTime(9, 0));
-
-db::ResultSet serverTime()
-{
-    db::ResultSet rs;
-    rs.columns = {{QStringLiteral("CAS"), db::ColumnType::Date}};
-    rs.rows.push_back({db::Value::date(kNow)});
-    return rs;
-}
-
-db::ResultSet errorRows(const QList<std::tuple<QString, int, int, QString>>& rows)
-{
-    db::ResultSet rs;
-    rs.columns = {{QStringLiteral("OBJECT")},
-                  {QStringLiteral("LINE"), db::ColumnType::Number},
-                  {QStringLiteral("POSITION"), db::ColumnType::Number},
-                  {QStringLiteral("TEXT")},
-                  {QStringLiteral("LAST_DDL_TIME"), db::ColumnType::Date}};
-    for (const auto& [object, line, position, text] : rows)
-        rs.rows.push_back({db::Value::text(object), db::Value::integer(line), db::Value::integer(position),
-                           db::Value::text(text), db::Value::date(kNow.addSecs(5))});
-    return rs;
-}
+using vexa::testing::errorRows;
+using vexa::testing::serverTime;
+const QString kTimeSql = vexa::testing::kCompileTimeSql;
 
 const char* const kPackage = "CREATE OR REPLACE PACKAGE pck_x IS\r\n"      // 1
                              "  PROCEDURE p;\r\n"                          // 2
