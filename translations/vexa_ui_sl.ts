@@ -1261,6 +1261,41 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmplSQLStru</name>
+    <message>
+        <source>PL/SQL Block structures</source>
+        <translation>PL/SQL bloki</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Upor.:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Tekst:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Edit, compile</source>
+        <translation>Uredi, prevedi</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::ToolLook</name>
     <message>
         <source>%1: not available yet</source>

@@ -143,6 +143,7 @@ private:
     void openScriptWindow();
     TfmErrors* openErrorsWindow();
     TfmEditPL* openEditPL();
+    void openPlsqlStructures();
     void openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }

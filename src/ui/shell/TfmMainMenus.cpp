@@ -9,6 +9,7 @@
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
 #include "ui/plsql/TfmEditPL.h"
+#include "ui/plsql/TfmplSQLStru.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/worksheet/TfmWorkSheet.h"
@@ -95,7 +96,8 @@ void TfmMain::buildMenus()
 
     m_mmStructures = addMenu("mmStructures", QT_TR_NOOP("Stru&ctures"));
     addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), notBuilt);
-    addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), notBuilt);
+    QAction* plsqlBlocks = addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), true);
+    connect(plsqlBlocks, &QAction::triggered, this, [this] { openPlsqlStructures(); });
     addEntry(m_mmStructures, "mmGrantRevoke", QT_TR_NOOP("Grant/Revoke rigjts"), notBuilt);
 
     m_mmErrors = addEntry(nullptr, "mmErrors", QT_TR_NOOP("&Errors"), true);
@@ -203,8 +205,8 @@ void TfmMain::buildToolBar()
     QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, true);
     connectChooser(errors, QStringLiteral("fmErrors"), [this] { openErrorsWindow(); });
     QAction* tables = addTool("tbTableStru", QT_TR_NOOP("Table Structures"), QStyle::SP_DirIcon, notBuilt);
-    QAction* plsql =
-        addTool("tbPLSQLStru", QT_TR_NOOP("PL/SQL structures"), QStyle::SP_DirLinkIcon, notBuilt);
+    QAction* plsql = addTool("tbPLSQLStru", QT_TR_NOOP("PL/SQL structures"), QStyle::SP_DirLinkIcon, true);
+    connectChooser(plsql, QStringLiteral("fmplSQLStru"), [this] { openPlsqlStructures(); });
     m_toolBar->addSeparator();
     QAction* collapse = addTool("tbMinimize", QT_TR_NOOP("Minimize/Maximize Main Form"),
                                 QStyle::SP_TitleBarShadeButton, true);
@@ -266,6 +268,13 @@ TfmEditPL* TfmMain::openEditPL()
     auto* w = new TfmEditPL(*m_osOracle, m_state, std::move(h), this);
     w->show();
     return w;
+}
+
+void TfmMain::openPlsqlStructures()
+{
+    (new TfmplSQLStru(
+         *m_osOracle, m_state, [this] { return openEditPL(); }, this))
+        ->show();
 }
 
 void TfmMain::openWorkSheet()
