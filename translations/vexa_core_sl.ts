@@ -255,6 +255,45 @@
     </message>
 </context>
 <context>
+    <name>vexa::plsql</name>
+    <message>
+        <source>Open transaction. Compiling is not available!</source>
+        <translation>Odprta transakcija. Prevajanje ni možno!</translation>
+    </message>
+    <message>
+        <source>%1.%2 was created with compilation errors, but they could not be read.</source>
+        <translation>%1.%2 je ustvarjen z napakami prevajanja, ki jih ni bilo mogoče prebrati.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Ne morem pisati %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>ne morem brati %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 holds nothing to compile</source>
+        <translation>%1 nima ničesar za prevajanje</translation>
+    </message>
+    <message>
+        <source>(block)</source>
+        <translation>(blok)</translation>
+    </message>
+    <message>
+        <source>not compiled</source>
+        <translation>ni prevedeno</translation>
+    </message>
+    <message>
+        <source>%1 units, %2 compiled, %3 with errors or failed</source>
+        <translation>%1 enot, %2 prevedenih, %3 z napakami ali neuspešnih</translation>
+    </message>
+    <message>
+        <source>, %1 not sent</source>
+        <translation>, %1 neposlanih</translation>
+    </message>
+</context>
+<context>
     <name>vexa::scripts</name>
     <message>
         <source>ERROR ON ADDING SCRIPT   Number:</source>

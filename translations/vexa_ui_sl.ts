@@ -532,6 +532,89 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmEditPL</name>
+    <message>
+        <source>Edit PL/SQL</source>
+        <translation>PL/SQL Urejevalnik</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Naloži</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nova datoteka</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Shrani kot</translation>
+    </message>
+    <message>
+        <source>Compile</source>
+        <translation>Prevedi</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>Še ni na voljo</translation>
+    </message>
+    <message>
+        <source>Status of objects</source>
+        <translation>Napake</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Orodja</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>Errors:</source>
+        <translation>Napake</translation>
+    </message>
+    <message>
+        <source>&amp;Close Errors</source>
+        <translation>Zapri napake</translation>
+    </message>
+    <message>
+        <source>Line:</source>
+        <translation>Vrsta:</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Datoteka:</translation>
+    </message>
+    <message>
+        <source>Save Changes</source>
+        <translation>Save Changes</translation>
+    </message>
+    <message>
+        <source>File does not exists</source>
+        <translation>Datoteka ne obstaja</translation>
+    </message>
+    <message>
+        <source>NO ACTIVE FILE!  USE &quot;SAVE AS&quot; OPTION</source>
+        <translation>Ni aktivne datoteke!  Izberi &quot;SHRANI KOT&quot; OPCIJO</translation>
+    </message>
+    <message>
+        <source>Break</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>Unit %1 of %2</source>
+        <translation>Enota %1 od %2</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmErrors</name>
     <message>
         <source>Status of Procedures,Functions,Triggers...</source>
@@ -1397,6 +1480,41 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>table %1 of %2</source>
         <translation>tabela %1 od %2</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmplSQLStru</name>
+    <message>
+        <source>PL/SQL Block structures</source>
+        <translation>PL/SQL bloki</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Upor.:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Tekst:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Edit, compile</source>
+        <translation>Uredi, prevedi</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
     </message>
 </context>
 <context>

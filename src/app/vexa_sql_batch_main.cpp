@@ -11,6 +11,7 @@
 #include "core/common/Platform.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/Session.h"
+#include "core/plsql/CompileFile.h"
 #include "core/shell/AppState.h"
 #include "oracle/OracleClient.h"
 
@@ -37,6 +38,7 @@ QString usage()
     return tr("Usage: vexa_sql_batch [--connect USER/PASSWORD@DATABASE] [--replay SCENARIO.json]\n"
               "                      [--transcript TRANSCRIPT.jsonl] [--record SCENARIO.json]\n"
               "                      --execute \"SQL\"\n"
+              "       vexa_sql_batch [--connect LOGON] [--replay SCENARIO.json] --compile FILE\n"
               "       vexa_sql_batch [OPTIONS] @COMMANDFILE [USER [PASSWORD [DATABASE]]]\n"
               "       vexa_sql_batch [OPTIONS] [--connect LOGON] COMMAND [P1 [P2 [P3]]]\n"
               "       vexa_sql_batch [OPTIONS] USER SELECTOR [DATABASE]\n"
@@ -55,6 +57,9 @@ QString usage()
               "  --connect LOGON     USER/PASSWORD@DATABASE, optionally followed by AS SYSDBA (not for\n"
               "                      a command)\n"
               "  --execute SQL       the statement to run, as it stands (no trailing semicolon for SQL)\n"
+              "  --compile FILE      compile a PL/SQL file unit by unit (units end at a line that\n"
+              "                      begins with \"/\") and print FILE:LINE:COLUMN: OBJECT: TEXT per\n"
+              "                      error; exit 0 when every unit compiled clean, 1 otherwise\n"
               "  --settings FILE     the settings file (default: MONITOR.INI beside the program); it\n"
               "                      must exist\n"
               "  --resume            SCRIPT runs the statements not executed of a script whose earlier\n"
@@ -222,6 +227,7 @@ int main(int argc, char* argv[])
     bool resume = false;
     QString connect;
     QString sql;
+    QString compileFile;
     QString settingsFile;
     QStringList params;
     vexa::app::DatabaseOptions database;
@@ -232,6 +238,7 @@ int main(int argc, char* argv[])
     line.addFlag(QStringLiteral("--find-client"), &findClient);
     line.addValue(QStringLiteral("--connect"), &connect);
     line.addValue(QStringLiteral("--execute"), &sql);
+    line.addValue(QStringLiteral("--compile"), &compileFile);
     line.addValue(QStringLiteral("--settings"), &settingsFile);
     line.addFlag(QStringLiteral("--resume"), &resume);
     line.setPositional(&params);
@@ -271,6 +278,18 @@ int main(int argc, char* argv[])
         return vexa::batch::ExitUsage;
     }
     const bool batchRun = !params.isEmpty() && !params.first().isEmpty();
+    const bool compiling = line.isSet(QStringLiteral("--compile"));
+    if (compiling && (batchRun || line.isSet(QStringLiteral("--execute")))) {
+        err << "vexa_sql_batch: "
+            << tr("--compile compiles one file: give neither --execute nor batch parameters with it") << '\n';
+        usageHint(err);
+        return vexa::batch::ExitUsage;
+    }
+    if (compiling && compileFile.isEmpty()) {
+        err << "vexa_sql_batch: " << tr("--compile needs a file name") << '\n';
+        usageHint(err);
+        return vexa::batch::ExitUsage;
+    }
     if (batchRun && line.isSet(QStringLiteral("--execute"))) {
         err << "vexa_sql_batch: "
             << tr("--execute runs one statement: give no batch parameters with it (%1)").arg(params.first())
@@ -287,9 +306,11 @@ int main(int argc, char* argv[])
         return vexa::batch::ExitUsage;
     }
     // An empty --execute is a usage error reported by the runner; a missing one is reported here.
-    if (!batchRun && !line.isSet(QStringLiteral("--execute"))) {
+    if (!batchRun && !compiling && !line.isSet(QStringLiteral("--execute"))) {
         err << "vexa_sql_batch: "
-            << tr("nothing to do: give --execute \"SQL\", a command file (@FILE) or a command") << '\n';
+            << tr("nothing to do: give --execute \"SQL\", --compile FILE, a command file (@FILE) or a "
+                  "command")
+            << '\n';
         usageHint(err);
         return vexa::batch::ExitUsage;
     }
@@ -314,7 +335,8 @@ int main(int argc, char* argv[])
         session.setLogon(demo.user, demo.password, demo.database);
     }
 
-    const int rc = vexa::batch::runSingleStatement(session, sql, out, err);
+    const int rc = compiling ? vexa::plsql::compileFile(session, compileFile, out, err)
+                             : vexa::batch::runSingleStatement(session, sql, out, err);
     session.disconnect();
     return rc;
 }

@@ -23,6 +23,28 @@ QString withLfEnds(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
+
+constexpr int kErrorMark = 1;
+constexpr int kShownErrorMark = 2;
+
+// SQL colouring that knows PL/SQL's own words as well.
+class PlsqlLexer : public QsciLexerSQL {
+public:
+    using QsciLexerSQL::QsciLexerSQL;
+    const char* keywords(int set) const override
+    {
+        if (set != 1)
+            return QsciLexerSQL::keywords(set);
+        static const QByteArray words =
+            QByteArray(QsciLexerSQL::keywords(1)) +
+            " body bulk collect constant cursor declare elsif exception exit forall function if loop "
+            "open close fetch package pls_integer binary_integer boolean pragma procedure raise record "
+            "return returning reverse rowtype subtype then trigger type varchar2 nvarchar2 while "
+            "autonomous_transaction exception_init raise_application_error sqlcode sqlerrm "
+            "editionable noneditionable replace";
+        return words.constData();
+    }
+};
 } // namespace
 
 TSqlEditor::TSqlEditor(QWidget* parent) : QWidget(parent)
@@ -47,6 +69,12 @@ TSqlEditor::TSqlEditor(QWidget* parent) : QWidget(parent)
     m_lexer = new QsciLexerSQL(this);
     setEditorFont(m_font);
     setSqlColouring(true);
+    m_sci->markerDefine(QsciScintilla::Circle, kErrorMark);
+    m_sci->setMarkerBackgroundColor(QColor(200, 30, 30), kErrorMark);
+    m_sci->setMarkerForegroundColor(QColor(120, 0, 0), kErrorMark);
+    m_sci->markerDefine(QsciScintilla::Background, kShownErrorMark);
+    m_sci->setMarkerBackgroundColor(QColor(255, 215, 215), kShownErrorMark);
+    m_sci->setMarginMarkerMask(1, 1 << kErrorMark);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -198,11 +226,50 @@ void TSqlEditor::setEditorFont(const QFont& font)
 
 void TSqlEditor::setSqlColouring(bool on)
 {
-    m_sci->setLexer(on ? m_lexer : nullptr);
+    m_colouring = on;
+    QsciLexerSQL* lexer = m_plsql ? m_plsqlLexer : m_lexer;
+    m_sci->setLexer(on ? lexer : nullptr);
     // Dropping the lexer resets the font to the widget's default.
     m_sci->setFont(m_font);
     if (on)
-        m_lexer->setFont(m_font);
+        lexer->setFont(m_font);
+}
+
+void TSqlEditor::setPlsqlColouring(bool on)
+{
+    if (on && !m_plsqlLexer)
+        m_plsqlLexer = new PlsqlLexer(this);
+    m_plsql = on;
+    setSqlColouring(m_colouring);
+}
+
+void TSqlEditor::setErrorLines(const QList<int>& lines)
+{
+    m_sci->markerDeleteAll(kErrorMark);
+    for (int line : lines) {
+        if (line >= 1 && line <= m_sci->lines())
+            m_sci->markerAdd(line - 1, kErrorMark);
+    }
+    m_sci->setMarginWidth(1, lines.isEmpty() ? 0 : 14);
+    if (lines.isEmpty())
+        setShownErrorLine(0);
+}
+
+QList<int> TSqlEditor::errorLines() const
+{
+    QList<int> out;
+    for (int line = m_sci->markerFindNext(0, 1 << kErrorMark); line >= 0;
+         line = m_sci->markerFindNext(line + 1, 1 << kErrorMark))
+        out << line + 1;
+    return out;
+}
+
+void TSqlEditor::setShownErrorLine(int line)
+{
+    m_sci->markerDeleteAll(kShownErrorMark);
+    m_shownErrorLine = line >= 1 && line <= m_sci->lines() ? line : 0;
+    if (m_shownErrorLine > 0)
+        m_sci->markerAdd(m_shownErrorLine - 1, kShownErrorMark);
 }
 
 void TSqlEditor::setLineNumbers(bool on)

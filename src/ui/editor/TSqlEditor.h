@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -46,6 +47,15 @@ public:
     void setEditorFont(const QFont& font);
     // Plain text only: no colouring (output and error views).
     void setSqlColouring(bool on);
+    // PL/SQL's own words (package, pragma, elsif, bulk collect ...) coloured as keywords too.
+    void setPlsqlColouring(bool on);
+    // Compile errors: a margin mark on each listed line (1-based), replacing the earlier ones; an empty list
+    // clears them and the shown line.
+    void setErrorLines(const QList<int>& lines);
+    QList<int> errorLines() const;
+    // The line of the error being shown, with a background (0: none).
+    void setShownErrorLine(int line);
+    int shownErrorLine() const { return m_shownErrorLine; }
     // The line-number margin; on by default.
     void setLineNumbers(bool on);
     void setReadOnly(bool readOnly);
@@ -67,6 +77,10 @@ private:
 
     QsciScintilla* m_sci = nullptr;
     QsciLexerSQL* m_lexer = nullptr;
+    QsciLexerSQL* m_plsqlLexer = nullptr;
+    bool m_colouring = true;
+    bool m_plsql = false;
+    int m_shownErrorLine = 0;
     QFont m_font;
     bool m_lineNumbers = true;
 };

@@ -26,6 +26,7 @@ namespace vexa::ui {
 
 class GuiBatchHost;
 class SessionWorker;
+class TfmEditPL;
 class TfmErrors;
 struct TfmScriptHooks;
 
@@ -146,6 +147,8 @@ private:
     TfmErrors* openErrorsWindow();
     void openGrantWindow();
     void openTableUtilWindow();
+    TfmEditPL* openEditPL();
+    void openPlsqlStructures();
     void openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }

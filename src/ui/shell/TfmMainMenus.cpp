@@ -8,6 +8,8 @@
 #include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
+#include "ui/plsql/TfmEditPL.h"
+#include "ui/plsql/TfmplSQLStru.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
@@ -89,13 +91,15 @@ void TfmMain::buildMenus()
     addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), notBuilt);
     addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), notBuilt)->setVisible(false);
 
-    m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), notBuilt);
+    m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), true);
+    connect(m_mmEditPL, &QAction::triggered, this, [this] { openEditPL(); });
     m_mmExecuteScript = addEntry(nullptr, "mmExecuteScript", QT_TR_NOOP("execute &Script"), true);
     connect(m_mmExecuteScript, &QAction::triggered, this, [this] { openScriptWindow(); });
 
     m_mmStructures = addMenu("mmStructures", QT_TR_NOOP("Stru&ctures"));
     addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), notBuilt);
-    addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), notBuilt);
+    QAction* plsqlBlocks = addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), true);
+    connect(plsqlBlocks, &QAction::triggered, this, [this] { openPlsqlStructures(); });
     QAction* grants = addEntry(m_mmStructures, "mmGrantRevoke", QT_TR_NOOP("Grant/Revoke rigjts"), true);
     connect(grants, &QAction::triggered, this, [this] {
         // Open windows of the kind are offered first, at the structures button.
@@ -204,15 +208,16 @@ void TfmMain::buildToolBar()
     QAction* workSheetScript =
         addTool("tbWorkSheetScript", QT_TR_NOOP("WorkSheet-SCRIPT"), QStyle::SP_FileIcon, notBuilt);
     QAction* editPL =
-        addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, notBuilt);
+        addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, true);
+    connectChooser(editPL, QStringLiteral("fmEdit"), [this] { openEditPL(); });
     QAction* version = addTool("tbVersion", QT_TR_NOOP("Version"), QStyle::SP_FileDialogInfoView, notBuilt);
     QAction* script = addTool("tbExecuteScript", QT_TR_NOOP("Execute Script"), QStyle::SP_MediaPlay, true);
     connectChooser(script, QStringLiteral("fmScript"), [this] { openScriptWindow(); });
     QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, true);
     connectChooser(errors, QStringLiteral("fmErrors"), [this] { openErrorsWindow(); });
     QAction* tables = addTool("tbTableStru", QT_TR_NOOP("Table Structures"), QStyle::SP_DirIcon, notBuilt);
-    QAction* plsql =
-        addTool("tbPLSQLStru", QT_TR_NOOP("PL/SQL structures"), QStyle::SP_DirLinkIcon, notBuilt);
+    QAction* plsql = addTool("tbPLSQLStru", QT_TR_NOOP("PL/SQL structures"), QStyle::SP_DirLinkIcon, true);
+    connectChooser(plsql, QStringLiteral("fmplSQLStru"), [this] { openPlsqlStructures(); });
     m_toolBar->addSeparator();
     QAction* collapse = addTool("tbMinimize", QT_TR_NOOP("Minimize/Maximize Main Form"),
                                 QStyle::SP_TitleBarShadeButton, true);
@@ -273,6 +278,24 @@ TfmErrors* TfmMain::openErrorsWindow()
     auto* w = new TfmErrors(*m_osOracle, m_state, this);
     w->show();
     return w;
+}
+
+TfmEditPL* TfmMain::openEditPL()
+{
+    TfmEditPL::Hooks h;
+    h.sessionInTransaction = [this] { return SessionInTransaction(); };
+    h.mainSessionLost = [this] { mainSessionLost(); };
+    h.openStatusOfObjects = [this] { openErrorsWindow(); };
+    auto* w = new TfmEditPL(*m_osOracle, m_state, std::move(h), this);
+    w->show();
+    return w;
+}
+
+void TfmMain::openPlsqlStructures()
+{
+    (new TfmplSQLStru(
+         *m_osOracle, m_state, [this] { return openEditPL(); }, this))
+        ->show();
 }
 
 void TfmMain::openWorkSheet()

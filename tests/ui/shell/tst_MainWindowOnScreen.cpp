@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(disabled >= 5);
         const QString suffix =
             language == QLatin1String("SLO") ? QStringLiteral(": še ni na voljo") : ": not available yet";
-        for (const char* name : {"tbMasterDetail", "tbVersion", "tbPLSQLStru", "tbSetup", "mmEditPL"}) {
+        for (const char* name : {"tbMasterDetail", "tbVersion", "tbTableStru", "tbSetup", "tbWorkSheetScript"}) {
             auto* a = w.findChild<QAction*>(QLatin1String(name));
             QVERIFY2(a->toolTip().endsWith(suffix) && a->toolTip().size() > suffix.size(), name);
             QCOMPARE(a->statusTip(), a->toolTip());

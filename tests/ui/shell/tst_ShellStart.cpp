@@ -212,7 +212,8 @@ private Q_SLOTS:
         QTest::newRow("Setup") << "mmSetup" << false << false;
         QTest::newRow("About") << "mmAbout" << true << false;
         QTest::newRow("User Comments") << "mmUserComments" << true << false;
-        QTest::newRow("Edit PL") << "mmEditPL" << false << true;
+        QTest::newRow("Edit PL") << "mmEditPL" << true << true;
+        QTest::newRow("Edit PL button") << "tbEditPL" << true << true;
         QTest::newRow("Errors") << "mmErrors" << true << true;
         QTest::newRow("execute Script") << "mmExecuteScript" << true << true;
         QTest::newRow("Normal worksheet") << "mmNormal" << true << false;
