@@ -198,25 +198,30 @@ void TfmGrantAll::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-scripts::GrantResult TfmGrantAll::runAutomatic(db::Session& session, const shell::AppState& state,
-                                               const QString& owner, const QString& grantee, QWidget* parent)
+TfmGrantAll* TfmGrantAll::openAutomatic(db::Session& session, const shell::AppState& state,
+                                        const QString& owner, const QString& grantee, QWidget* parent,
+                                        AutomaticEnd finished)
 {
-    QPointer<TfmGrantAll> window = new TfmGrantAll(session, state, parent);
+    auto* window = new TfmGrantAll(session, state, parent);
     window->m_edFilter->setText(QStringLiteral("%"));
     window->m_rbGrant->setChecked(true);
     window->m_edOwner->setText(owner);
     window->m_edGrantee->setText(grantee);
     window->pAuto = true;
-    std::optional<scripts::GrantResult> outcome;
-    connect(window, &TfmGrantAll::passFinished, window,
-            [&outcome, w = window.data()] { outcome = w->lastResult(); });
-    window->exec();
-    if (outcome)
-        return *outcome;
-    scripts::GrantResult closed;
-    closed.status = QStringLiteral("ERRORS");
-    closed.message = tr("The rights window was closed before its pass ran");
-    return closed;
+    // Until its pass has reported, a window that goes counts as a failure: it never reports a success.
+    auto outcome = std::make_shared<scripts::GrantResult>();
+    outcome->status = QStringLiteral("ERRORS");
+    outcome->message = tr("The rights window was closed before its pass ran");
+    connect(window, &TfmGrantAll::passFinished, window, [outcome, window] {
+        if (window->lastResult())
+            *outcome = *window->lastResult();
+    });
+    if (finished)
+        connect(window, &QObject::destroyed,
+                [outcome, finished = std::move(finished)] { finished(*outcome); });
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    return window;
 }
 
 } // namespace vexa::ui

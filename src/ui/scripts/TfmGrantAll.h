@@ -3,6 +3,7 @@
 #include "core/scripts/GrantRights.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -38,9 +39,12 @@ public:
     ~TfmGrantAll() override;
 
     // The batch command GRANT: the window in automatic mode with filter "%", Grant, `owner` and `grantee`,
-    // shown modally until its pass has run; returns what the pass reported.
-    static scripts::GrantResult runAutomatic(db::Session& session, const shell::AppState& state,
-                                             const QString& owner, const QString& grantee, QWidget* parent);
+    // shown modally (without waiting here) and closing itself after its pass. `finished` is called on the
+    // UI thread when the window has gone, with what the pass reported (a failure when it never ran).
+    using AutomaticEnd = std::function<void(const scripts::GrantResult&)>;
+    static TfmGrantAll* openAutomatic(db::Session& session, const shell::AppState& state,
+                                      const QString& owner, const QString& grantee, QWidget* parent,
+                                      AutomaticEnd finished);
 
     bool pAuto = false;
 

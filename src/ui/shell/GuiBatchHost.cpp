@@ -24,6 +24,37 @@ QString tr(const char* text)
     return QCoreApplication::translate("vexa::ui::GuiBatchHost", text);
 }
 
+// What a window that runs one command reports when it has gone: handed over on the UI thread, waited for
+// by the run on its worker.
+template <typename Result> struct WindowEnd {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    Result result;
+    std::optional<shell::AppState> state;
+
+    void finish(const Result& r, std::optional<shell::AppState> s)
+    {
+        std::lock_guard lock(mutex);
+        result = r;
+        state = std::move(s);
+        done = true;
+        changed.notify_all();
+    }
+
+    // False when the run was stopped first; the window then goes on its own.
+    bool wait(const std::function<bool()>& stopped)
+    {
+        std::unique_lock lock(mutex);
+        while (!done) {
+            if (stopped())
+                return false;
+            changed.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 GuiBatchHost::GuiBatchHost(TfmMain& main, shell::AppState& jobState)
@@ -93,34 +124,16 @@ batch::HostOutcome GuiBatchHost::runScript(const QString& scriptName, const QStr
     // The script window runs the command on its own worker and shows what the engine reports; this run
     // waits until the window has gone (it closes itself after a clean run, the operator closes it after a
     // failure) and takes over the state the window left.
-    struct End {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool done = false;
-        scripts::AutomaticRunResult result;
-        std::optional<shell::AppState> state;
-    };
-    auto end = std::make_shared<End>();
+    auto end = std::make_shared<WindowEnd<scripts::AutomaticRunResult>>();
     const bool opened = onUi([&](TfmMain& main) {
         const QPointer<TfmMain> owner(&main);
         TfmScript::openAutomatic(main.osOracle(), main.state(), main.texts(), main.scriptHooks(), scriptName,
                                  folder, &main, [end, owner](const scripts::AutomaticRunResult& r) {
-                                     std::lock_guard lock(end->mutex);
-                                     end->result = r;
-                                     if (owner)
-                                         end->state = owner->state();
-                                     end->done = true;
-                                     end->changed.notify_all();
+                                     end->finish(r, owner ? std::optional(owner->state()) : std::nullopt);
                                  });
     });
-    if (!opened)
+    if (!opened || !end->wait([this] { return stopped(); }))
         return stoppedOutcome();
-    std::unique_lock lock(end->mutex);
-    while (!end->done) {
-        if (stopped())
-            return stoppedOutcome();
-        end->changed.wait_for(lock, std::chrono::milliseconds(50));
-    }
     if (end->state)
         m_state = *end->state;
     // The window has shown what failed; the report carries the command's own words, as without a display.
@@ -163,7 +176,16 @@ batch::HostOutcome GuiBatchHost::recompileInvalidObjects(const QString& owner)
 batch::HostOutcome GuiBatchHost::grantRights(const QString& owner, const QString& grantee)
 {
     // The window shows the outcome while it is open; the report carries the same words as without a display.
-    const scripts::GrantResult r = TfmGrantAll::runAutomatic(m_session, m_state, owner, grantee, &m_main);
+    // The window runs its pass on its own worker and closes itself after it; this run waits until it has
+    // gone.
+    auto end = std::make_shared<WindowEnd<scripts::GrantResult>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmGrantAll::openAutomatic(main.osOracle(), main.state(), owner, grantee, &main,
+                                   [end](const scripts::GrantResult& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    const scripts::GrantResult& r = end->result;
     if (r.ok)
         return batch::HostOutcome::success();
     return batch::HostOutcome::failure(

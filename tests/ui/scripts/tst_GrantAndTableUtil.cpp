@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 using namespace vexa;
 using vexa::test::saveShot;
@@ -199,9 +200,12 @@ void TestGrantAndTableUtil::automaticModeRunsOnePassAndCloses()
         .setsOut("VOBJEKTI", db::Value::integer(3));
     QElapsedTimer clock;
     clock.start();
-    const scripts::GrantResult r = TfmGrantAll::runAutomatic(env.session, env.state, QStringLiteral("duzezo"),
-                                                             QStringLiteral("zdr"), nullptr);
+    std::optional<scripts::GrantResult> ended;
+    TfmGrantAll::openAutomatic(env.session, env.state, QStringLiteral("duzezo"), QStringLiteral("zdr"),
+                               nullptr, [&ended](const scripts::GrantResult& result) { ended = result; });
+    QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
     QVERIFY(clock.elapsed() >= 900); // the one-second timer
+    const scripts::GrantResult& r = *ended;
     QVERIFY(!r.ok);
     QCOMPARE(r.failedObjects, QStringList{"T1"});
     QCOMPARE(env.sc->executedSql().size(), 1);

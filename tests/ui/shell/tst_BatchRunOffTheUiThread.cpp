@@ -152,6 +152,34 @@ private Q_SLOTS:
         QVERIFY(!w->closeTimer()->isActive());
     }
 
+    // GRANT opens the rights window from the run's worker: the window is made on the UI thread, runs its
+    // one pass and closes itself, and the run goes on with what the pass reported.
+    void grantOpensItsWindowOnTheUiThread()
+    {
+        BatchStart b("CONNECT kalm tiger PROD.WORLD\r\nGRANT duzezo zdr\r\nOWNER AFTER\r\n");
+        b.sc->expectMatch(QStringLiteral("(?s)^DECLARE.*DUZEZO\\.dodeliPravice\\(ukaz\\).*"))
+            .withBind(QStringLiteral("VUPORABNIK"), db::Value::text(QStringLiteral("ZDR")))
+            .setsOut(QStringLiteral("VIZHOD"), db::Value::text(QStringLiteral("KUPCI\r\n")))
+            .setsOut(QStringLiteral("VOBJEKTI"), db::Value::integer(2));
+        const TfmMain* main = nullptr;
+        UiThreadWatch watch(&main);
+        std::unique_ptr<TfmMain> w = b.start();
+        main = w.get();
+
+        QTRY_VERIFY_WITH_TIMEOUT(openWindow(QStringLiteral("fmGrantAll")) != nullptr, 10000);
+        QWidget* grant = openWindow(QStringLiteral("fmGrantAll"));
+        QCOMPARE(grant->thread(), QCoreApplication::instance()->thread());
+        QTRY_VERIFY_WITH_TIMEOUT(w->batchResult().has_value(), 10000);
+        QVERIFY(!openWindow(QStringLiteral("fmGrantAll")));
+        const vexa::batch::BatchResult& r = *w->batchResult();
+        QVERIFY(!r.ok);
+        QCOMPARE(commandLines(r), (QStringList{"2 GRANT DUZEZO ZDR FAILED", "3 OWNER AFTER"}));
+        QVERIFY2(r.commands[0].message.contains(QStringLiteral("KUPCI")), qPrintable(r.commands[0].message));
+        QCOMPARE(w->state().currOwner, QStringLiteral("AFTER"));
+        QCOMPARE(watch.deepestLoop, 0);
+        w->closeTimer()->stop();
+    }
+
     // A pass over an instance logs on with the dialog; Exit there ends the program, and the run with it:
     // no further pass, no command, and the run's end still reaches the window that is closing.
     void exitAtTheLogonOfAPassEndsTheRun()
