@@ -100,6 +100,10 @@ struct Site {
         options.ownerMode = false;
         auto* w = new TfmScript(session, state, shell::sharedTexts(state.currLanguage), hooks(), options);
         w->show();
+        // Activation clears the run's failure flag; it must have come before a run starts, not at some
+        // point during it.
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the script window did not become active");
         if (!script.isEmpty()) {
             w->cbAllScripts()->setEditText(script);
             w->showPage(TfmScript::Page::Statements);
