@@ -163,7 +163,13 @@ batch::HostOutcome GuiBatchHost::recompileInvalidObjects(const QString& owner)
 batch::HostOutcome GuiBatchHost::grantRights(const QString& owner, const QString& grantee)
 {
     // The window shows the outcome while it is open; the report carries the same words as without a display.
-    const scripts::GrantResult r = TfmGrantAll::runAutomatic(m_session, m_state, owner, grantee, &m_main);
+    // The window lives on the UI thread; this run waits there in slices until its pass has reported.
+    std::optional<scripts::GrantResult> outcome;
+    if (!onUi([&](TfmMain& main) {
+            outcome = TfmGrantAll::runAutomatic(m_session, main.state(), owner, grantee, &main);
+        }))
+        return stoppedOutcome();
+    const scripts::GrantResult& r = *outcome;
     if (r.ok)
         return batch::HostOutcome::success();
     return batch::HostOutcome::failure(
