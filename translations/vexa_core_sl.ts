@@ -580,11 +580,11 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     </message>
     <message>
         <source>Top: &quot;%1&quot; is not a whole number.</source>
-        <translation>Vrh: "%1" ni celo število.</translation>
+        <translation>Vrh: &quot;%1&quot; ni celo število.</translation>
     </message>
     <message>
         <source>Left: &quot;%1&quot; is not a whole number.</source>
-        <translation>Levo: "%1" ni celo število.</translation>
+        <translation>Levo: &quot;%1&quot; ni celo število.</translation>
     </message>
     <message>
         <source>Shortcut %1 has no key.</source>
@@ -592,7 +592,7 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     </message>
     <message>
         <source>Shortcut %1 (&quot;%2&quot;)</source>
-        <translation>Okrajšava %1 ("%2")</translation>
+        <translation>Okrajšava %1 (&quot;%2&quot;)</translation>
     </message>
     <message>
         <source>%1: a key is one character.</source>
@@ -604,11 +604,11 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     </message>
     <message>
         <source>%1: a line of the text begins with &quot;#&quot; or &quot;/&quot;.</source>
-        <translation>%1: vrstica besedila se začne z "#" ali "/".</translation>
+        <translation>%1: vrstica besedila se začne z &quot;#&quot; ali &quot;/&quot;.</translation>
     </message>
     <message>
         <source>Macro %1 (&quot;%2&quot;)</source>
-        <translation>Makro %1 ("%2")</translation>
+        <translation>Makro %1 (&quot;%2&quot;)</translation>
     </message>
     <message>
         <source>%1: the caption is longer than %2 characters.</source>

@@ -104,48 +104,68 @@ SetupResult setSysParam(db::Session& main, const std::vector<TransactionHolder*>
 
 // ---- Settings page ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The boxes that show one field each and write it back as they stand, in the order Change applies them.
+struct PlainBox {
+    QString SetupBoxes::*box;
+    QString AppState::*field;
+};
+const std::vector<PlainBox>& plainBoxes()
+{
+    using B = SetupBoxes;
+    using S = AppState;
+    static const std::vector<PlainBox> boxes = {
+        {&B::forceOCI, &S::currForceOCI},
+        {&B::user, &S::connUser},
+        {&B::password, &S::connPassword},
+        {&B::passwordUtil, &S::connPasswordUtil},
+        {&B::server, &S::connServer},
+        {&B::mdqDir, &S::CurrentMDQInitDir},
+        {&B::mdqFile, &S::CurrentMDQLast},
+        {&B::partDir, &S::CurrentPartInitDir},
+        {&B::partFile, &S::CurrentPartFile},
+        {&B::verOwner, &S::currVerOwner},
+        {&B::verFile, &S::currVerFile},
+        {&B::verType, &S::currVerType},
+        {&B::project, &S::CurrentActiveProject},
+        {&B::projectType, &S::CurrentActiveType},
+        {&B::largeRBName, &S::currLargeRBName},
+        {&B::language, &S::currLanguage},
+        {&B::loader, &S::currLoader},
+        {&B::kalmiraDir, &S::currKALMIRADir},
+        {&B::editDir, &S::TmpCurrentEditInitDir},
+        {&B::scriptFile, &S::currentScript},
+        {&B::scriptDir, &S::currentScriptDir},
+        {&B::compareDir, &S::CurrentCheckInitDir},
+        {&B::refreshDir, &S::currentRefreshDir},
+        {&B::kalmiraUser, &S::CurrentUserRuv},
+        {&B::macroFile, &S::currMacroFile},
+        {&B::showLog, &S::currShowLogType},
+        {&B::descriptor, &S::currDescriptor},
+        {&B::charset, &S::currCharset},
+        {&B::cubeCompany, &S::currCubeCompany},
+    };
+    return boxes;
+}
+
+} // namespace
+
 SetupBoxes setupBoxesFrom(const AppState& s, int collapsedTop, int collapsedLeft)
 {
     SetupBoxes b;
+    for (const PlainBox& p : plainBoxes())
+        b.*p.box = s.*p.field;
     b.dateFormat = s.currentDateFormat;
-    b.user = s.connUser;
-    b.password = s.connPassword;
-    b.passwordUtil = s.connPasswordUtil;
-    b.server = s.connServer;
     b.savePassword = s.currShrani == QLatin1String("HEU0");
-    b.kalmiraUser = s.CurrentUserRuv;
-    b.language = s.currLanguage;
     b.owner = s.currOwnerFile;
     b.editPLFontChoice = s.currEditPLFont;
-    b.forceOCI = s.currForceOCI;
-    b.descriptor = s.currDescriptor;
-    b.mdqDir = s.CurrentMDQInitDir;
-    b.mdqFile = s.CurrentMDQLast;
-    b.partDir = s.CurrentPartInitDir;
-    b.partFile = s.CurrentPartFile;
-    b.editDir = s.TmpCurrentEditInitDir;
-    b.verOwner = s.currVerOwner;
-    b.verType = s.currVerType;
-    b.verFile = s.currVerFile;
     b.lastVer = scripts::GetLastVer(s);
-    b.project = s.CurrentActiveProject;
-    b.projectType = s.CurrentActiveType;
-    b.scriptDir = s.currentScriptDir;
-    b.scriptFile = s.currentScript;
-    b.macroFile = s.currMacroFile;
-    b.refreshDir = s.currentRefreshDir;
-    b.compareDir = s.CurrentCheckInitDir;
     const bool collapsed = s.currMinimizedMain == QLatin1String("D");
     b.top = QString::number(collapsed ? collapsedTop : s.currMinTop);
     b.left = QString::number(collapsed ? collapsedLeft : s.currMinLeft);
     b.commentDir = s.currCommentsFile;
-    b.largeRBName = s.currLargeRBName;
-    b.showLog = s.currShowLogType;
-    b.loader = s.currLoader;
-    b.kalmiraDir = s.currKALMIRADir;
     b.unicode = s.currUnicode;
-    b.charset = s.currCharset;
-    b.cubeCompany = s.currCubeCompany;
     return b;
 }
 
@@ -164,46 +184,20 @@ SetupChange applySetup(AppState& s, const SetupBoxes& b, db::Session* main)
     r.applied = true;
 
     s.currEditPLFont = b.editPLFont.isEmpty() ? b.editPLFontChoice : b.editPLFont;
-    s.currForceOCI = b.forceOCI;
-    s.connUser = b.user;
-    s.connPassword = b.password;
-    s.connPasswordUtil = b.passwordUtil;
-    s.connServer = b.server;
-    s.CurrentMDQInitDir = b.mdqDir;
-    s.CurrentMDQLast = b.mdqFile;
-    s.CurrentPartInitDir = b.partDir;
-    s.CurrentPartFile = b.partFile;
+    for (const PlainBox& p : plainBoxes())
+        s.*p.field = b.*p.box;
     s.currOwner = b.owner;
     s.currOwnerFile = b.owner;
-    s.currVerOwner = b.verOwner;
+    s.currUnicode = b.unicode;
+    s.currCommentsFile = b.commentDir.isEmpty() ? b.commentDir : withTrailingSeparator(b.commentDir);
+    s.currShrani = b.savePassword ? QStringLiteral("HEU0") : QStringLiteral("N");
+    // Recorded for the server and user just applied.
     QStringList warnings;
     if (b.lastVer != scripts::GetLastVer(s)) {
         QString error;
         if (!scripts::ShraniLastVer(s, b.lastVer, &error))
             warnings << error;
     }
-    s.currVerFile = b.verFile;
-    s.currVerType = b.verType;
-    s.CurrentActiveProject = b.project;
-    s.CurrentActiveType = b.projectType;
-    s.currLargeRBName = b.largeRBName;
-    s.currLanguage = b.language;
-    s.currLoader = b.loader;
-    s.currKALMIRADir = b.kalmiraDir;
-    s.TmpCurrentEditInitDir = b.editDir;
-    s.currentScript = b.scriptFile;
-    s.currentScriptDir = b.scriptDir;
-    s.CurrentCheckInitDir = b.compareDir;
-    s.currentRefreshDir = b.refreshDir;
-    s.CurrentUserRuv = b.kalmiraUser;
-    s.currMacroFile = b.macroFile;
-    s.currShowLogType = b.showLog;
-    s.currDescriptor = b.descriptor;
-    s.currUnicode = b.unicode;
-    s.currCharset = b.charset;
-    s.currCommentsFile = b.commentDir.isEmpty() ? b.commentDir : withTrailingSeparator(b.commentDir);
-    s.currShrani = b.savePassword ? QStringLiteral("HEU0") : QStringLiteral("N");
-    s.currCubeCompany = b.cubeCompany;
 
     // The date format last, so that a refusal leaves every other box applied.
     if (main && main->isConnected()) {

@@ -397,3 +397,33 @@ TEST(MacroRows, UnwritableFileKeepsTheOldName)
     EXPECT_EQ(saveMacroFile(s, path, rows).message,
               QStringLiteral("Napaka pri shranjevanje v datoteko:  ") + path + " !");
 }
+
+TEST(SetupBoxes, EveryFieldTravelsThroughTheBoxesUnchanged)
+{
+    SettingsDir d;
+    const std::vector<QString AppState::*> fields = {
+        &AppState::currForceOCI,      &AppState::connPassword,          &AppState::connPasswordUtil,
+        &AppState::CurrentMDQInitDir, &AppState::CurrentMDQLast,        &AppState::CurrentPartInitDir,
+        &AppState::CurrentPartFile,   &AppState::currVerOwner,          &AppState::currVerFile,
+        &AppState::currVerType,       &AppState::CurrentActiveProject,  &AppState::CurrentActiveType,
+        &AppState::currLargeRBName,   &AppState::currLanguage,          &AppState::currLoader,
+        &AppState::currKALMIRADir,    &AppState::TmpCurrentEditInitDir, &AppState::currentScript,
+        &AppState::currentScriptDir,  &AppState::CurrentCheckInitDir,   &AppState::currentRefreshDir,
+        &AppState::CurrentUserRuv,    &AppState::currMacroFile,         &AppState::currShowLogType,
+        &AppState::currDescriptor,    &AppState::currCharset,           &AppState::currCubeCompany,
+        &AppState::currOwner,         &AppState::currEditPLFont,        &AppState::currentDateFormat};
+    for (size_t i = 0; i < fields.size(); ++i)
+        d.state.*fields[i] = QStringLiteral("value%1").arg(i);
+    d.state.currOwnerFile = d.state.currOwner;
+    d.state.currUnicode = true;
+
+    AppState target;
+    target.settingsPath = d.state.settingsPath;
+    ASSERT_TRUE(applySetup(target, setupBoxesFrom(d.state, 0, 0), nullptr).applied);
+    for (size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(target.*fields[i], d.state.*fields[i]) << "field " << i;
+    EXPECT_EQ(target.connUser, "KALM");
+    EXPECT_EQ(target.connServer, "PROD");
+    EXPECT_EQ(target.currOwnerFile, d.state.currOwner);
+    EXPECT_TRUE(target.currUnicode);
+}

@@ -1,4 +1,5 @@
 #include "RecordingMessenger.h"
+#include "ScreenShots.h"
 #include "core/common/IniFile.h"
 #include "core/common/Kript.h"
 #include "core/common/Language.h"
@@ -140,6 +141,30 @@ private Q_SLOTS:
         Q_EMIT desc->editingFinished();
         QCOMPARE(e.messages.errors, QStringList{"After # there must be a valid number"});
         QCOMPARE(desc->text(), QString(";"));
+    }
+
+    void slovenianTextsAndPages()
+    {
+        const QString language =
+            qEnvironmentVariableIsSet("VEXA_SHOT_LANGUAGE") ? test::shotLanguage() : "SLO";
+        common::installLanguage(language);
+        {
+            Env e;
+            e.texts = shell::sharedTexts(language);
+            e.state.currDescriptor = ";";
+            e.open();
+            test::saveShot(e.w, "setup_params_" + language + ".png");
+            e.w->showPage(1);
+            test::saveShot(e.w, "setup_macros_" + language + ".png");
+            if (language == "SLO") {
+                QCOMPARE(e.find<QPushButton>("btChangeParam")->text(), QString("S&premeni"));
+                QLineEdit* desc = e.find<QLineEdit>("edDesc");
+                desc->setText("#");
+                Q_EMIT desc->editingFinished();
+                QCOMPARE(e.messages.errors, QStringList{QStringLiteral("Po znaku # mora biti število")});
+            }
+        }
+        common::installLanguage("ANG");
     }
 
     void specialPageWritesWithBindsAndCommits()
