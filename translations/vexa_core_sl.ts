@@ -558,6 +558,70 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <source>ORACLE CLIENT NOT AVAILABLE </source>
         <translation>ORACLE ODJEMALEC NI NA VOLJO </translation>
     </message>
+    <message>
+        <source>Open transaction. Saving is not available!</source>
+        <translation>Odprta transakcija. Shranjevanje ni možno!</translation>
+    </message>
+    <message>
+        <source>Parameter table VEXA_UTIL.KALMIRASYS doesn&apos;t exists</source>
+        <translation>Tabela parametrov VEXA_UTIL.KALMIRASYS ne obstaja!</translation>
+    </message>
+    <message>
+        <source>After # there must be a valid number</source>
+        <translation>Po znaku # mora biti število</translation>
+    </message>
+    <message>
+        <source>ShortCuts/Macros successfuly saved</source>
+        <translation>Okrajšave/Makroji uspešno shranjeni</translation>
+    </message>
+    <message>
+        <source>Error on Writing to file </source>
+        <translation>Napaka pri shranjevanje v datoteko:  </translation>
+    </message>
+    <message>
+        <source>Top: &quot;%1&quot; is not a whole number.</source>
+        <translation>Vrh: &quot;%1&quot; ni celo število.</translation>
+    </message>
+    <message>
+        <source>Left: &quot;%1&quot; is not a whole number.</source>
+        <translation>Levo: &quot;%1&quot; ni celo število.</translation>
+    </message>
+    <message>
+        <source>Shortcut %1 has no key.</source>
+        <translation>Okrajšava %1 nima tipke.</translation>
+    </message>
+    <message>
+        <source>Shortcut %1 (&quot;%2&quot;)</source>
+        <translation>Okrajšava %1 (&quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>%1: a key is one character.</source>
+        <translation>%1: tipka je en sam znak.</translation>
+    </message>
+    <message>
+        <source>%1: the key is used twice.</source>
+        <translation>%1: tipka je uporabljena dvakrat.</translation>
+    </message>
+    <message>
+        <source>%1: a line of the text begins with &quot;#&quot; or &quot;/&quot;.</source>
+        <translation>%1: vrstica besedila se začne z &quot;#&quot; ali &quot;/&quot;.</translation>
+    </message>
+    <message>
+        <source>Macro %1 (&quot;%2&quot;)</source>
+        <translation>Makro %1 (&quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>%1: the caption is longer than %2 characters.</source>
+        <translation>%1: napis je daljši od %2 znakov.</translation>
+    </message>
+    <message>
+        <source>%1: the caption has a line break.</source>
+        <translation>%1: napis ima prelom vrstice.</translation>
+    </message>
+    <message>
+        <source>%1 shortcuts and %2 macros past the editors&apos; limits (%3 and %4) are kept in the file but not offered in the editors.</source>
+        <translation>Okrajšave (%1) in makroji (%2) nad mejo urejevalnikov (%3 in %4) ostanejo v datoteki, v urejevalnikih pa jih ni.</translation>
+    </message>
 </context>
 <context>
     <name>vexa::shell::AfterLogon</name>

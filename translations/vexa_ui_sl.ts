@@ -133,6 +133,257 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::TFmSetup</name>
+    <message>
+        <source>Date Format</source>
+        <translation>Format dat:</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Uporabnik:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Geslo:</translation>
+    </message>
+    <message>
+        <source>Password VEXA_UTIL:</source>
+        <translation>Geslo VEXA_UTIL:</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Strežnik:</translation>
+    </message>
+    <message>
+        <source>Kalmira User:</source>
+        <translation>Kalmira upor:</translation>
+    </message>
+    <message>
+        <source>Lang:</source>
+        <translation>Jezik:</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Current Font:</source>
+        <translation>Font:</translation>
+    </message>
+    <message>
+        <source>Descriptor(ASC)</source>
+        <translation>Ločilo (ASC)</translation>
+    </message>
+    <message>
+        <source>Master/Detail: Current dir:</source>
+        <translation>Master/Detail: Tren.direktorij:</translation>
+    </message>
+    <message>
+        <source>Master/Detail: Current file:</source>
+        <translation>Master/Detail: Tren.datoteka:</translation>
+    </message>
+    <message>
+        <source>Part SQL: Current dir:</source>
+        <translation>Delni SQL: Tren.direktorij:</translation>
+    </message>
+    <message>
+        <source>Part SQL: Current file:</source>
+        <translation>Delni SQL: Tren.datoteka:</translation>
+    </message>
+    <message>
+        <source>Edit PL/SQL: Current dir:</source>
+        <translation>Ažuriranje PL/SQL blokov: Tren.direktorij:</translation>
+    </message>
+    <message>
+        <source>Version Check: User:</source>
+        <translation>Test verzije: Upor.:</translation>
+    </message>
+    <message>
+        <source>Version Check: Type:</source>
+        <translation>Test verzije: Tip:</translation>
+    </message>
+    <message>
+        <source>Version Check: File:</source>
+        <translation>Test verzije: Datoteka:</translation>
+    </message>
+    <message>
+        <source>Last Ver.:</source>
+        <translation>Zad.ver.:</translation>
+    </message>
+    <message>
+        <source>Current Project:</source>
+        <translation>Trenutni projekt:</translation>
+    </message>
+    <message>
+        <source>Current Type:</source>
+        <translation>Trenutni tip:</translation>
+    </message>
+    <message>
+        <source>Script: Current dir:</source>
+        <translation>Skripte: Tren.direktorij:</translation>
+    </message>
+    <message>
+        <source>Script: Current file:</source>
+        <translation>Skripte: Tren.datoteka:</translation>
+    </message>
+    <message>
+        <source>Macro File:</source>
+        <translation>Makro dat.:</translation>
+    </message>
+    <message>
+        <source>Refresh Dir:</source>
+        <translation>Osveževalni dir.:</translation>
+    </message>
+    <message>
+        <source>Compare Dir:</source>
+        <translation>Primerjalni dir.:</translation>
+    </message>
+    <message>
+        <source>Top:</source>
+        <translation>Vrh:</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Levo:</translation>
+    </message>
+    <message>
+        <source>Comment FIle Dir:</source>
+        <translation>Dir.za komentarje:</translation>
+    </message>
+    <message>
+        <source>Large RB name:</source>
+        <translation>Ime za LARGERB:</translation>
+    </message>
+    <message>
+        <source>Show Log:</source>
+        <translation>LOG parametri:</translation>
+    </message>
+    <message>
+        <source>Loader:</source>
+        <translation>Nalagalnik:</translation>
+    </message>
+    <message>
+        <source>KALMIRA dir:</source>
+        <translation>KALMIRA dir.:</translation>
+    </message>
+    <message>
+        <source>Cube comp:</source>
+        <translation>Cube podj.:</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Nastavitve</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>&amp;Datoteka</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>&amp;Shrani</translation>
+    </message>
+    <message>
+        <source>Params</source>
+        <translation>&amp;Parametri</translation>
+    </message>
+    <message>
+        <source>Shortcuts/Macros</source>
+        <translation>&amp;Okrajšave/makroji</translation>
+    </message>
+    <message>
+        <source>ShortCuts</source>
+        <translation>Okrajšave</translation>
+    </message>
+    <message>
+        <source>Macros-PopUp</source>
+        <translation>Makroji</translation>
+    </message>
+    <message>
+        <source>Special</source>
+        <translation>&amp;Specialne nastavitve</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>S&amp;premeni</translation>
+    </message>
+    <message>
+        <source>Edit PL Font:</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Force OCI:</source>
+        <translation>OCI</translation>
+    </message>
+    <message>
+        <source>Charset:</source>
+        <translation>Nabor znakov:</translation>
+    </message>
+    <message>
+        <source>Save </source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Unicode</source>
+        <translation>Unicode</translation>
+    </message>
+    <message>
+        <source>Minimized Main Screen</source>
+        <translation>Minimiziran ekran</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nov</translation>
+    </message>
+    <message>
+        <source>New Macro</source>
+        <translation>Nov makro</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>Delete Macro</source>
+        <translation>Briši makro</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Tipka</translation>
+    </message>
+    <message>
+        <source>ShortCut Value</source>
+        <translation>Vrednost okrajšave</translation>
+    </message>
+    <message>
+        <source>PopUp Text</source>
+        <translation>Besedilo makroja</translation>
+    </message>
+    <message>
+        <source>You can type Tabulator as   #9</source>
+        <translation>Tabulator izberete z nizom #9 </translation>
+    </message>
+    <message>
+        <source>All parameters are in table    VEXA_UTIL.Kalmira.sys</source>
+        <translation>Vse nastavitve so v tabeli   VEXA_UTIL.KalmiraSys</translation>
+    </message>
+    <message>
+        <source>Oracle Version:</source>
+        <translation>Verzija Oracla</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Okrajšave</translation>
+    </message>
+    <message>
+        <source>Macro</source>
+        <translation>Makroji</translation>
+    </message>
+    <message>
+        <source>Not connected: the parameter table cannot be written.</source>
+        <translation>Ni povezave: v tabelo parametrov ni mogoče pisati.</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TMessageForm</name>
     <message>
         <source>&amp;Yes</source>
@@ -1424,6 +1675,41 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmplSQLStru</name>
+    <message>
+        <source>PL/SQL Block structures</source>
+        <translation>PL/SQL bloki</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Upor.:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Tekst:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Edit, compile</source>
+        <translation>Uredi, prevedi</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmtableUtil</name>
     <message>
         <source>Save report</source>
@@ -1480,41 +1766,6 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>table %1 of %2</source>
         <translation>tabela %1 od %2</translation>
-    </message>
-</context>
-<context>
-    <name>vexa::ui::TfmplSQLStru</name>
-    <message>
-        <source>PL/SQL Block structures</source>
-        <translation>PL/SQL bloki</translation>
-    </message>
-    <message>
-        <source>Refresh</source>
-        <translation>Osveži</translation>
-    </message>
-    <message>
-        <source>Owner:</source>
-        <translation>Upor.:</translation>
-    </message>
-    <message>
-        <source>Name:</source>
-        <translation>Ime:</translation>
-    </message>
-    <message>
-        <source>Text:</source>
-        <translation>Tekst:</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Shrani</translation>
-    </message>
-    <message>
-        <source>Edit, compile</source>
-        <translation>Uredi, prevedi</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Izhod</translation>
     </message>
 </context>
 <context>

@@ -41,7 +41,7 @@ QString MacroTables::shortcutText(QChar key) const
     return i >= 0 && i < shortcutTexts.size() ? shortcutTexts.at(i) : QString();
 }
 
-MacroTables parseMacroText(const QString& text)
+MacroTables parseMacroText(const QString& text, bool withLimits)
 {
     MacroTables t;
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
@@ -66,7 +66,7 @@ MacroTables parseMacroText(const QString& text)
             flush();
             // A "#" without a key cannot be typed; taking it would shift every later key onto the
             // wrong text, so it and its body are left out.
-            if (line.size() < 2 || t.mcKeys.size() >= MacroTables::maxShortcuts) {
+            if (line.size() < 2 || (withLimits && t.mcKeys.size() >= MacroTables::maxShortcuts)) {
                 if (line.size() >= 2)
                     ++t.droppedShortcuts;
                 target = Target::None;
@@ -77,7 +77,7 @@ MacroTables parseMacroText(const QString& text)
             target = Target::Shortcut;
         } else if (line.startsWith(QLatin1Char('/'))) {
             flush();
-            if (int(t.macros.size()) >= MacroTables::maxMacros) {
+            if (withLimits && int(t.macros.size()) >= MacroTables::maxMacros) {
                 ++t.droppedMacros;
                 target = Target::None;
                 continue;
@@ -92,17 +92,17 @@ MacroTables parseMacroText(const QString& text)
     return t;
 }
 
-MacroTables parseMacroBytes(const QByteArray& bytes)
+MacroTables parseMacroBytes(const QByteArray& bytes, bool withLimits)
 {
-    return parseMacroText(common::decodeText(bytes));
+    return parseMacroText(common::decodeText(bytes), withLimits);
 }
 
-MacroTables loadMacroFile(const QString& path)
+MacroTables loadMacroFile(const QString& path, bool withLimits)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return parseMacroBytes(f.readAll());
+    return parseMacroBytes(f.readAll(), withLimits);
 }
 
 QString writeMacroText(const MacroTables& tables)

@@ -37,10 +37,13 @@ struct MacroTables {
     QString shortcutText(QChar key) const;
 };
 
-MacroTables parseMacroText(const QString& text);
-MacroTables parseMacroBytes(const QByteArray& bytes); // UTF-8, UTF-16 with BOM or code page 1250
+// Without `withLimits` every entry is kept (the set-up dialog edits the whole file, the editors use the first
+// maxShortcuts and maxMacros).
+MacroTables parseMacroText(const QString& text, bool withLimits = true);
+// UTF-8, UTF-16 with BOM or code page 1250
+MacroTables parseMacroBytes(const QByteArray& bytes, bool withLimits = true);
 // A missing or unreadable file gives empty tables.
-MacroTables loadMacroFile(const QString& path);
+MacroTables loadMacroFile(const QString& path, bool withLimits = true);
 // All shortcuts, then all pop-up macros, lines ended by CR LF.
 QString writeMacroText(const MacroTables& tables);
 

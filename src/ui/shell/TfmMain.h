@@ -149,6 +149,7 @@ private:
     void openTableUtilWindow();
     TfmEditPL* openEditPL();
     void openPlsqlStructures();
+    void openSetup(bool autoSave);
     void openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }

@@ -2,6 +2,7 @@
 // operations rather than windows.
 
 #include "Messenger.h"
+#include "TFmSetup.h"
 #include "TfmConnect.h"
 #include "TfmMain.h"
 #include "core/shell/MainUtilities.h"
@@ -73,7 +74,8 @@ void TfmMain::buildMenus()
     m_mmConnectSetup = addMenu("mmConnectSetup", QT_TR_NOOP("&Connect/Setup"));
     m_mmConnect = addEntry(m_mmConnectSetup, "mmConnect", QT_TR_NOOP("&Connect"), true);
     m_mmDisconnect = addEntry(m_mmConnectSetup, "mmDisconnect", QT_TR_NOOP("&Disconnect"), true);
-    addEntry(m_mmConnectSetup, "mmSetup", QT_TR_NOOP("Setup"), notBuilt);
+    QAction* setup = addEntry(m_mmConnectSetup, "mmSetup", QT_TR_NOOP("Setup"), true);
+    connect(setup, &QAction::triggered, this, [this] { openSetup(false); });
     QAction* userComments = addEntry(m_mmConnectSetup, "mmUserComments", QT_TR_NOOP("User Comments"), true);
     connect(userComments, &QAction::triggered, this,
             [this] { (new TfmComments(m_state.currCommentsFile, m_state.currLanguage, this))->open(); });
@@ -225,7 +227,8 @@ void TfmMain::buildToolBar()
     QAction* windows =
         addTool("tbSelectWindow", QT_TR_NOOP("Select Window"), QStyle::SP_TitleBarNormalButton, true);
     connect(windows, &QAction::triggered, this, &TfmMain::selectWindow);
-    addTool("tbSetup", QT_TR_NOOP("Setup"), QStyle::SP_ComputerIcon, notBuilt);
+    QAction* setupTool = addTool("tbSetup", QT_TR_NOOP("Setup"), QStyle::SP_ComputerIcon, true);
+    connect(setupTool, &QAction::triggered, this, [this] { openSetup(true); });
     m_toolBar->addSeparator();
     QAction* exit = addTool("tbExit", QT_TR_NOOP("Exit"), QStyle::SP_DialogCloseButton, true);
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -244,6 +247,15 @@ void TfmMain::connectChooser(QAction* tool, const QString& prefix, const std::fu
         if (chooseWindow(prefix, left, creator))
             creator();
     });
+}
+
+// Modal without a nested event loop: the dialog deletes itself when closed.
+void TfmMain::openSetup(bool autoSave)
+{
+    auto* dialog =
+        new TFmSetup(*m_osOracle, m_state, m_texts, transactionHolders(), {y(), x()}, autoSave, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 TfmScriptHooks TfmMain::scriptHooks()

@@ -189,10 +189,10 @@ private Q_SLOTS:
             const QPixmap off = a->icon().pixmap(QSize(24, 24), QIcon::Disabled);
             QVERIFY2(opacity(off) * 2 < opacity(normal), qPrintable(a->objectName()));
         }
-        QVERIFY(disabled >= 5);
+        QVERIFY(disabled >= 4);
         const QString suffix =
             language == QLatin1String("SLO") ? QStringLiteral(": še ni na voljo") : ": not available yet";
-        for (const char* name : {"tbMasterDetail", "tbVersion", "tbTableStru", "tbSetup", "tbWorkSheetScript"}) {
+        for (const char* name : {"tbMasterDetail", "tbVersion", "tbTableStru", "tbWorkSheetScript"}) {
             auto* a = w.findChild<QAction*>(QLatin1String(name));
             QVERIFY2(a->toolTip().endsWith(suffix) && a->toolTip().size() > suffix.size(), name);
             QCOMPARE(a->statusTip(), a->toolTip());
@@ -253,10 +253,11 @@ private Q_SLOTS:
         // The version page lists what the main window offers now, and nothing it does not.
         const QStringList version = treeTexts(about.tree(0));
         const bool slovenian = language == QLatin1String("SLO");
-        for (const QString& built : slovenian ? QStringList{"Poizvedbe: Klasične", "Skripte", "Napake"}
-                                              : QStringList{"WorkSheet: Normal", "execute Script", "Errors"})
+        for (const QString& built :
+             slovenian ? QStringList{"Poizvedbe: Klasične", "Skripte", "Napake", "Prijava/Odjava: Nastavitve"}
+                       : QStringList{"WorkSheet: Normal", "execute Script", "Errors", "Connect/Setup: Setup"})
             QVERIFY2(version.contains(built), qPrintable(built + " in " + version.join(" | ")));
-        QVERIFY(!version.contains(slovenian ? "Prijava/Odjava: Nastavitve" : "Connect/Setup: Setup"));
+        QVERIFY(!version.contains(slovenian ? "Poizvedbe: Oče/otrok" : "WorkSheet: Master-Detail"));
 
         if (slovenian) {
             // Nothing the user reads on the first two pages, the tabs or the first start node is English.

@@ -131,7 +131,9 @@ private Q_SLOTS:
             {"Table Structures: not available yet",
              "Strukture tabel,podatki,odvisnosti,indeksi: še ni na voljo",
              action(w, "tbTableStru")->toolTip()},
-            {"Setup: not available yet", "Nastavitve: še ni na voljo", action(w, "mmSetup")->statusTip()},
+            {"Master/Detail Form: not available yet", "Poizvedbe-Oče/otrok: še ni na voljo",
+             action(w, "tbMasterDetail")->statusTip()},
+            {"Setup", "Nastavitve", action(w, "mmSetup")->text()},
             {"ERROR", "NAPAKA", w.texts().nizError},
             {"CHECK  SELECT ANY DICTIONARY(FROM 10G)  or  SELECT ANY TABLE(TILL 10G)  rights !",
              "Preveri  SELECT ANY DICTIONARY(OD 10G)  ali  SELECT ANY TABLE(DO 10G)  pravico !",
@@ -209,7 +211,8 @@ private Q_SLOTS:
         QTest::newRow("Exit") << "mmExit" << true << false;
         QTest::newRow("Utilities") << "mmUtilities" << true << true;
         QTest::newRow("Structures menu") << "mmStructures" << true << true;
-        QTest::newRow("Setup") << "mmSetup" << false << false;
+        QTest::newRow("Setup") << "mmSetup" << true << false;
+        QTest::newRow("Setup button") << "tbSetup" << true << false;
         QTest::newRow("About") << "mmAbout" << true << false;
         QTest::newRow("User Comments") << "mmUserComments" << true << false;
         QTest::newRow("Edit PL") << "mmEditPL" << true << true;
