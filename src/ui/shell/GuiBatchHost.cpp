@@ -163,7 +163,12 @@ batch::HostOutcome GuiBatchHost::recompileInvalidObjects(const QString& owner)
 batch::HostOutcome GuiBatchHost::grantRights(const QString& owner, const QString& grantee)
 {
     // The window shows the outcome while it is open; the report carries the same words as without a display.
-    const scripts::GrantResult r = TfmGrantAll::runAutomatic(m_session, m_state, owner, grantee, &m_main);
+    // It is a window, so it lives on the UI thread; this run waits until its pass has ended and it closed.
+    scripts::GrantResult r;
+    if (!onUi([&](TfmMain& main) {
+            r = TfmGrantAll::runAutomatic(main.osOracle(), main.state(), owner, grantee, &main);
+        }))
+        return stoppedOutcome();
     if (r.ok)
         return batch::HostOutcome::success();
     return batch::HostOutcome::failure(
