@@ -1197,6 +1197,34 @@ Resume it now (run the statements not executed)?</source>
 
 Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
+    <message>
+        <source>Filter on skripts</source>
+        <translation>Filter na skripte</translation>
+    </message>
+    <message>
+        <source>Set status to deleted (on current script)</source>
+        <translation>Postavi status brisan na trenutni skripti</translation>
+    </message>
+    <message>
+        <source>Delete choosen scripts(permanet)</source>
+        <translation>Postavi status brisan na vse izbranih skriptah</translation>
+    </message>
+    <message>
+        <source>Set status &quot;NOT EXECUTED&quot; on choosen scripts</source>
+        <translation>Postavi status neizvedeno na vseh izbranih skriptah</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>CHANGE STATUS TO NOT EXECUTED?</source>
+        <translation>SPREMENI STATUS NA NEIZVRŠENO?</translation>
+    </message>
+    <message>
+        <source>DELETE (PERMANENT)?</source>
+        <translation>BRISANJE (DOKONČNO)?</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::TfmWorkSheet</name>
@@ -1424,6 +1452,41 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmplSQLStru</name>
+    <message>
+        <source>PL/SQL Block structures</source>
+        <translation>PL/SQL bloki</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Upor.:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Tekst:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Edit, compile</source>
+        <translation>Uredi, prevedi</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmtableUtil</name>
     <message>
         <source>Save report</source>
@@ -1480,41 +1543,6 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>table %1 of %2</source>
         <translation>tabela %1 od %2</translation>
-    </message>
-</context>
-<context>
-    <name>vexa::ui::TfmplSQLStru</name>
-    <message>
-        <source>PL/SQL Block structures</source>
-        <translation>PL/SQL bloki</translation>
-    </message>
-    <message>
-        <source>Refresh</source>
-        <translation>Osveži</translation>
-    </message>
-    <message>
-        <source>Owner:</source>
-        <translation>Upor.:</translation>
-    </message>
-    <message>
-        <source>Name:</source>
-        <translation>Ime:</translation>
-    </message>
-    <message>
-        <source>Text:</source>
-        <translation>Tekst:</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Shrani</translation>
-    </message>
-    <message>
-        <source>Edit, compile</source>
-        <translation>Uredi, prevedi</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Izhod</translation>
     </message>
 </context>
 <context>
