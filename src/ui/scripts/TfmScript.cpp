@@ -187,14 +187,16 @@ void TfmScript::buildHead()
     m_cbAllScripts->setObjectName(QStringLiteral("cbAllScripts"));
     m_cbAllScripts->setEditable(true);
     m_cbAllScripts->setInsertPolicy(QComboBox::NoInsert);
-    m_cbAllScripts->setMinimumWidth(220);
+    m_cbAllScripts->setMinimumWidth(180);
     m_lbError = new QLabel(tr("Filt./Error:"), m_pnHead);
     m_edError = new QLineEdit(m_pnHead);
     m_edError->setObjectName(QStringLiteral("edError"));
+    m_edError->setMinimumWidth(70);
     // The design text of this label stays the same in both languages.
     m_lbFilter = new QLabel(QStringLiteral("Text filter:"), m_pnHead);
     m_edFilter = new QLineEdit(m_pnHead);
     m_edFilter->setObjectName(QStringLiteral("edFilter"));
+    m_edFilter->setMinimumWidth(70);
     m_lbType = new QLabel(tr("Type: "), m_pnHead);
     m_lbType->setObjectName(QStringLiteral("lbType"));
     m_cbShowType = new QComboBox(m_pnHead);
@@ -207,12 +209,15 @@ void TfmScript::buildHead()
     // The script-list filter: the scripts having a statement of this type (and the error and text filters).
     m_cbFltType = new QComboBox(m_pnHead);
     m_cbFltType->setObjectName(QStringLiteral("cbFltType"));
+    m_cbFltType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbFltType->setMinimumContentsLength(5);
     m_cbFltType->addItems({QString(), tr("N - NOT EXECUTED"), tr("X - EXECUTED"), tr("D - DELETED"),
                            tr("E - ERRORS"), QStringLiteral("A - ") + m_nizAll});
     m_spFltScript = new QToolButton(m_pnHead);
     m_spFltScript->setObjectName(QStringLiteral("spFltScript"));
     m_spFltScript->setIcon(clearlyDisabledIcon(style()->standardIcon(QStyle::SP_FileDialogListView)));
     m_spFltScript->setToolTip(tr("Filter on skripts"));
+    m_cbFltType->setToolTip(m_spFltScript->toolTip());
 
     auto* l = new QHBoxLayout(m_pnHead);
     l->setContentsMargins(6, 4, 6, 4);

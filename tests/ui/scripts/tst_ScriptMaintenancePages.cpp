@@ -284,6 +284,8 @@ void TestScriptMaintenancePages::deleteKeyAsksAndNoSendsNothing()
 
 void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
 {
+    const bool slovenian = shotLanguage() == QLatin1String("SLO");
+    QCOMPARE(common::installLanguage(shotLanguage()), slovenian);
     Site site;
     site.exs.setStatus("UPG_1", 2, "D");
     site.exs.setStatus("UPG_1", 4, "E", "ORA-01917: user ZDR does not exist");
@@ -319,6 +321,7 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     w->dbgSkripte()->setCurrentIndex(w->skripteModel()->index(0, 0));
     w->spDelete()->click();
     QCOMPARE(site.exs.statuses("UPG_1"), QStringLiteral("DNNEN"));
+    saveShot(w.get(), "script_statements_" + shotLanguage() + ".png");
 
     // The statement editor stores a changed text on leaving, of any length; an unchanged one sends nothing.
     w->dbgSkripte()->setCurrentIndex(w->skripteModel()->index(2, 0));
@@ -340,8 +343,9 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     site.messages.answers = {false, true};
     w->sbNeizvedeno()->click();
     w->sbNeizvedeno()->click();
-    QCOMPARE(site.messages.questions,
-             QStringList({"CHANGE STATUS TO NOT EXECUTED?", "CHANGE STATUS TO NOT EXECUTED?"}));
+    const QString resetQuestion = slovenian ? QStringLiteral("SPREMENI STATUS NA NEIZVRŠENO?")
+                                            : QStringLiteral("CHANGE STATUS TO NOT EXECUTED?");
+    QCOMPARE(site.messages.questions, QStringList({resetQuestion, resetQuestion}));
 
     // Permanent delete with a type chosen: only the rows the list shows.
     w->cbShowType()->setCurrentIndex(3); // errors
@@ -360,6 +364,7 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
                   "update VEXA_UTIL.VEXA_EXS set script_stat='N',script_err='' | SKRIPTA=UPG_1,LASTNIK=KALM",
                   "commit", "DELETE VEXA_UTIL.VEXA_EXS | RID=" + rid4, "commit"}));
     QVERIFY(site.messages.errors.isEmpty());
+    common::installLanguage(QStringLiteral("ANG"));
     QVERIFY2(site.sc->unmatched().isEmpty(), qPrintable(site.sc->unmatched().join('\n')));
 }
 
