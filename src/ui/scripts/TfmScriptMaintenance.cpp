@@ -142,7 +142,7 @@ void TfmScript::sbNeizvedenoClick()
 
 void TfmScript::spDeleteAllClick()
 {
-    if (m_state.currentScript.isEmpty() || !messenger().question(this, tr("DELETE (PERMANENT)?")))
+    if (m_state.currentScript.isEmpty() || !messenger().cautiousQuestion(this, tr("DELETE (PERMANENT)?")))
         return;
     m_edFilter->clear();
     if (!m_cbShowType->currentText().startsWith(QLatin1Char('A'))) {
