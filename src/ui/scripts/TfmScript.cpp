@@ -685,7 +685,12 @@ void TfmScript::showStatement(int counter)
 void TfmScript::napolniSkriptoIzTabele()
 {
     const int row = currentRow();
+    // A command that moves the list while its statement is being edited (its button leaves the focus
+    // in the editor) must not drop the edit: it is stored first, and a new edit begins on the new row.
+    const bool editing = !m_tekocaRowId.isEmpty();
     if (row < 0) {
+        if (editing)
+            storeEditedStatement();
         m_meLong->clear();
         m_meErr->clear();
         return;
@@ -699,7 +704,11 @@ void TfmScript::napolniSkriptoIzTabele()
     // The list reads the LONG column whole, so its text is the statement itself: reading it again through
     // a 30000-character buffer would only fail or cut the longest statements.
     const QString& text = st.text;
+    if (editing)
+        storeEditedStatement();
     m_meLong->setPlainText(text);
+    if (editing)
+        meLongEnter();
 }
 
 void TfmScript::btCommitClick()

@@ -239,6 +239,8 @@ private:
     void cbAllScriptsPopupDelete();
     void meLongEnter();
     void meLongExit();
+    // Writes a changed text of the statement being edited and ends the edit; true when it wrote it.
+    bool storeEditedStatement();
     scripts::MaintenanceScope maintenanceScope() const;
     // Shows a failed change and reports whether it went through.
     bool changed(const scripts::MaintenanceResult& result);

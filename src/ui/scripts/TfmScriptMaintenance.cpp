@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,9 +68,11 @@ scripts::MaintenanceScope TfmScript::maintenanceScope() const
 bool TfmScript::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_meLong) {
+        // Its own context menu takes the focus for a moment: the edit goes on.
         if (event->type() == QEvent::FocusIn)
             meLongEnter();
-        else if (event->type() == QEvent::FocusOut)
+        else if (event->type() == QEvent::FocusOut &&
+                 static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             meLongExit();
     } else if ((watched == m_cbAllScripts || watched == m_cbAllScripts->lineEdit()) &&
                event->type() == QEvent::KeyPress) {
@@ -191,23 +194,30 @@ void TfmScript::cbAllScriptsPopupDelete()
 
 void TfmScript::meLongEnter()
 {
+    if (!m_tekocaRowId.isEmpty())
+        return; // still the same edit
     const scripts::StoredStatement st = statementAt(currentRow());
     m_tekocaScr = m_meLong->toPlainText();
     m_tekocaRowId = st.rowId;
     m_tekocaCounter = st.counter;
 }
 
-void TfmScript::meLongExit()
+bool TfmScript::storeEditedStatement()
 {
     const QString text = m_meLong->toPlainText();
     const QString rowid = m_tekocaRowId;
     m_tekocaRowId.clear();
     if (rowid.isEmpty() || text == m_tekocaScr)
-        return;
+        return false;
     m_tekocaScr = text;
-    if (!changed(scripts::writeStatementText(m_session, rowid, text)))
-        return;
+    return changed(scripts::writeStatementText(m_session, rowid, text));
+}
+
+void TfmScript::meLongExit()
+{
     const int counter = m_tekocaCounter;
+    if (!storeEditedStatement())
+        return;
     btRefreshClick();
     showStatement(counter);
 }

@@ -339,6 +339,11 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
                 written << b.value.toString();
     QCOMPARE(written, QStringList({longText}));
 
+    // A command whose button leaves the focus in the editor stores the edit before it moves the list.
+    QCoreApplication::sendEvent(w->meLong(), &in);
+    w->meLong()->setPlainText("create index b1 on b(x) tablespace idx");
+    w->spDelete()->click();
+
     // Reset: asked, No sends nothing; Yes resets the connected user's rows only, at once committed.
     site.messages.answers = {false, true};
     w->sbNeizvedeno()->click();
@@ -357,6 +362,10 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
              QStringList(
                  {"update VEXA_UTIL.VEXA_EXS set script_stat=:stat | STAT=N,RID=" + rid2, "commit",
                   "update VEXA_UTIL.VEXA_EXS set script_stat=:stat | STAT=D,RID=" + rid1, "commit",
+                  "update VEXA_UTIL.VEXA_EXS set script_cont=:script_cont | SCRIPT_CONT=create index b1 on "
+                  "b,RID=" +
+                      rid3,
+                  "commit", "update VEXA_UTIL.VEXA_EXS set script_stat=:stat | STAT=D,RID=" + rid3, "commit",
                   "update VEXA_UTIL.VEXA_EXS set script_cont=:script_cont | SCRIPT_CONT=create index b1 on "
                   "b,RID=" +
                       rid3,
