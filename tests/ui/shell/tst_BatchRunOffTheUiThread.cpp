@@ -93,6 +93,24 @@ private Q_SLOTS:
         w->closeTimer()->stop();
     }
 
+    // GRANT shows the rights window, which lives on the UI thread, while the run waits on its worker; the
+    // failed object comes back into the command's report.
+    void grantShowsItsWindowOnTheUiThreadAndReportsTheFailure()
+    {
+        BatchStart b("CONNECT kalm tiger PROD.WORLD\r\nGRANT duzezo zdr\r\n");
+        b.sc->expectMatch("(?s)^DECLARE.*DUZEZO\\.dodeliPravice\\(ukaz\\).*")
+            .withBind("VLASTNIK", db::Value::text("DUZEZO"))
+            .withBind("VUPORABNIK", db::Value::text("ZDR"))
+            .setsOut("VIZHOD", db::Value::text("T1\r\n"))
+            .setsOut("VOBJEKTI", db::Value::integer(3));
+        std::unique_ptr<TfmMain> w = b.start();
+        QTRY_VERIFY_WITH_TIMEOUT(w->batchResult().has_value(), 20000);
+        QCOMPARE(commandLines(*w->batchResult()), (QStringList{"2 GRANT DUZEZO ZDR FAILED"}));
+        QVERIFY2(w->batchResult()->commands[0].message.contains("T1"),
+                 qPrintable(w->batchResult()->commands[0].message));
+        w->closeTimer()->stop();
+    }
+
     // Stop in the script window of a batch SCRIPT, pressed while a statement works: the run ends after
     // that statement, and the batch, which waited for the window without a loop of its own, goes on after
     // it with SCRIPT failed.
