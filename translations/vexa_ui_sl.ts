@@ -1448,6 +1448,34 @@ Resume it now (run the statements not executed)?</source>
 
 Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
+    <message>
+        <source>Filter on skripts</source>
+        <translation>Filter na skripte</translation>
+    </message>
+    <message>
+        <source>Set status to deleted (on current script)</source>
+        <translation>Postavi status brisan na trenutni skripti</translation>
+    </message>
+    <message>
+        <source>Delete choosen scripts(permanet)</source>
+        <translation>Postavi status brisan na vse izbranih skriptah</translation>
+    </message>
+    <message>
+        <source>Set status &quot;NOT EXECUTED&quot; on choosen scripts</source>
+        <translation>Postavi status neizvedeno na vseh izbranih skriptah</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>CHANGE STATUS TO NOT EXECUTED?</source>
+        <translation>SPREMENI STATUS NA NEIZVRŠENO?</translation>
+    </message>
+    <message>
+        <source>DELETE (PERMANENT)?</source>
+        <translation>BRISANJE (DOKONČNO)?</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::TfmWorkSheet</name>

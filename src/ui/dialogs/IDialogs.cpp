@@ -220,6 +220,18 @@ void TMessageForm::placeAt(int top, int left)
     move(left >= 0 ? left : frame.left(), top >= 0 ? top : frame.top());
 }
 
+void TMessageForm::setDefaultButton(MsgDlgBtn which)
+{
+    QPushButton* b = button(which);
+    if (!b)
+        return;
+    if (m_default)
+        m_default->setDefault(false);
+    m_default = b;
+    m_default->setDefault(true);
+    m_default->setFocus();
+}
+
 void TMessageForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

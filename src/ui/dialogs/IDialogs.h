@@ -51,6 +51,8 @@ public:
     // Null when the button is not in the set.
     QPushButton* button(MsgDlgBtn which) const;
     QPushButton* defaultButton() const { return m_default; }
+    // Makes `which` the button Enter presses and the one with the focus (when the dialog has it).
+    void setDefaultButton(MsgDlgBtn which);
     QPushButton* cancelButton() const { return m_cancel; }
     int helpContext() const { return m_helpContext; }
     // Places the dialog at (left, top); -1 leaves that coordinate centred on the screen.

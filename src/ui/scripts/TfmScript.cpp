@@ -187,14 +187,16 @@ void TfmScript::buildHead()
     m_cbAllScripts->setObjectName(QStringLiteral("cbAllScripts"));
     m_cbAllScripts->setEditable(true);
     m_cbAllScripts->setInsertPolicy(QComboBox::NoInsert);
-    m_cbAllScripts->setMinimumWidth(220);
+    m_cbAllScripts->setMinimumWidth(180);
     m_lbError = new QLabel(tr("Filt./Error:"), m_pnHead);
     m_edError = new QLineEdit(m_pnHead);
     m_edError->setObjectName(QStringLiteral("edError"));
+    m_edError->setMinimumWidth(70);
     // The design text of this label stays the same in both languages.
     m_lbFilter = new QLabel(QStringLiteral("Text filter:"), m_pnHead);
     m_edFilter = new QLineEdit(m_pnHead);
     m_edFilter->setObjectName(QStringLiteral("edFilter"));
+    m_edFilter->setMinimumWidth(70);
     m_lbType = new QLabel(tr("Type: "), m_pnHead);
     m_lbType->setObjectName(QStringLiteral("lbType"));
     m_cbShowType = new QComboBox(m_pnHead);
@@ -204,6 +206,18 @@ void TfmScript::buildHead()
     m_cbShowType->setCurrentIndex(4);
     m_btRefresh = new QPushButton(tr("Refresh"), m_pnHead);
     m_btRefresh->setObjectName(QStringLiteral("btRefresh"));
+    // The script-list filter: the scripts having a statement of this type (and the error and text filters).
+    m_cbFltType = new QComboBox(m_pnHead);
+    m_cbFltType->setObjectName(QStringLiteral("cbFltType"));
+    m_cbFltType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbFltType->setMinimumContentsLength(5);
+    m_cbFltType->addItems({QString(), tr("N - NOT EXECUTED"), tr("X - EXECUTED"), tr("D - DELETED"),
+                           tr("E - ERRORS"), QStringLiteral("A - ") + m_nizAll});
+    m_spFltScript = new QToolButton(m_pnHead);
+    m_spFltScript->setObjectName(QStringLiteral("spFltScript"));
+    m_spFltScript->setIcon(clearlyDisabledIcon(style()->standardIcon(QStyle::SP_FileDialogListView)));
+    m_spFltScript->setToolTip(tr("Filter on skripts"));
+    m_cbFltType->setToolTip(m_spFltScript->toolTip());
 
     auto* l = new QHBoxLayout(m_pnHead);
     l->setContentsMargins(6, 4, 6, 4);
@@ -218,6 +232,9 @@ void TfmScript::buildHead()
     l->addWidget(m_lbType);
     l->addWidget(m_cbShowType);
     l->addWidget(m_btRefresh);
+    l->addSpacing(8);
+    l->addWidget(m_cbFltType);
+    l->addWidget(m_spFltScript);
 }
 
 QWidget* TfmScript::buildFilePage()
@@ -290,6 +307,18 @@ QWidget* TfmScript::buildStatementsPage()
     m_cbMess = new QCheckBox(tr("Mess"), page);
     m_cbMess->setObjectName(QStringLiteral("cbMess"));
     m_cbMess->setChecked(true);
+    auto command = [&](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+        auto* b = new QToolButton(page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(clearlyDisabledIcon(style()->standardIcon(icon)));
+        b->setToolTip(hint);
+        return b;
+    };
+    m_spDelete =
+        command("spDelete", QStyle::SP_DialogDiscardButton, tr("Set status to deleted (on current script)"));
+    m_spDeleteAll = command("spDeleteAll", QStyle::SP_TrashIcon, tr("Delete choosen scripts(permanet)"));
+    m_sbNeizvedeno = command("sbNeizvedeno", QStyle::SP_BrowserReload,
+                             tr("Set status \"NOT EXECUTED\" on choosen scripts"));
     m_btCommit = new QPushButton(tr("&Commit"), page);
     m_btCommit->setObjectName(QStringLiteral("btCommit"));
     m_btRollback = new QPushButton(tr("&Rollback"), page);
@@ -303,6 +332,10 @@ QWidget* TfmScript::buildStatementsPage()
     controls->addWidget(m_cbBreakOnError);
     controls->addWidget(m_cbThread);
     controls->addWidget(m_cbMess);
+    controls->addSpacing(12);
+    controls->addWidget(m_spDelete);
+    controls->addWidget(m_sbNeizvedeno);
+    controls->addWidget(m_spDeleteAll);
     controls->addStretch();
     controls->addWidget(m_btCommit);
     controls->addWidget(m_btRollback);
@@ -321,8 +354,8 @@ QWidget* TfmScript::buildStatementsPage()
     m_meLong->setObjectName(QStringLiteral("meLong"));
     m_meLong->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_meLong->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // Editing a stored statement comes with the maintenance commands; until then the text is shown only.
-    m_meLong->setReadOnly(true);
+    // Edited in place: leaving the editor stores a changed text (TfmScriptMaintenance.cpp).
+    m_meLong->installEventFilter(this);
     m_meErr = new QPlainTextEdit(m_spList);
     m_meErr->setObjectName(QStringLiteral("meErr"));
     m_meErr->setReadOnly(true);
@@ -499,9 +532,10 @@ void TfmScript::setListLayout(bool list)
 
 void TfmScript::enDisButtons(bool enable)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_spExecOne, m_spExecAll, m_btRefresh, m_cbShowType,
-                                                      m_cbAllScripts, m_dbgSkripte, m_tbOpenF, m_tbRun,
-                                                      m_btScriptPut, m_tbDeleteMore, m_tbSearch, m_tbStat})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_spExecOne, m_spExecAll, m_btRefresh, m_cbShowType, m_cbAllScripts, m_dbgSkripte, m_tbOpenF,
+             m_tbRun, m_btScriptPut, m_tbDeleteMore, m_tbSearch, m_tbStat, m_spDelete, m_spDeleteAll,
+             m_sbNeizvedeno, m_spFltScript, m_cbFltType, m_meLong})
         w->setEnabled(enable);
     if (enable)
         m_btScriptPut->setEnabled(!m_meFile->toPlainText().isEmpty());
@@ -651,7 +685,12 @@ void TfmScript::showStatement(int counter)
 void TfmScript::napolniSkriptoIzTabele()
 {
     const int row = currentRow();
+    // A command that moves the list while its statement is being edited (its button leaves the focus
+    // in the editor) must not drop the edit: it is stored first, and a new edit begins on the new row.
+    const bool editing = !m_tekocaRowId.isEmpty();
     if (row < 0) {
+        if (editing)
+            storeEditedStatement();
         m_meLong->clear();
         m_meErr->clear();
         return;
@@ -665,7 +704,11 @@ void TfmScript::napolniSkriptoIzTabele()
     // The list reads the LONG column whole, so its text is the statement itself: reading it again through
     // a 30000-character buffer would only fail or cut the longest statements.
     const QString& text = st.text;
+    if (editing)
+        storeEditedStatement();
     m_meLong->setPlainText(text);
+    if (editing)
+        meLongEnter();
 }
 
 void TfmScript::btCommitClick()

@@ -2,6 +2,7 @@
 
 #include "core/common/TextCodec.h"
 #include "core/scripts/AutomaticRun.h"
+#include "core/scripts/ScriptMaintenance.h"
 #include "core/scripts/ScriptRunner.h"
 #include "core/shell/Texts.h"
 #include "ui/common/SessionWorker.h"
@@ -165,6 +166,11 @@ public:
     QPushButton* btCommit() const { return m_btCommit; }
     QPushButton* btRollback() const { return m_btRollback; }
     QTimer* tiClose() const { return m_tiClose; }
+    QComboBox* cbFltType() const { return m_cbFltType; }
+    QToolButton* spFltScript() const { return m_spFltScript; }
+    QToolButton* spDelete() const { return m_spDelete; }
+    QToolButton* spDeleteAll() const { return m_spDeleteAll; }
+    QToolButton* sbNeizvedeno() const { return m_sbNeizvedeno; }
     ScriptDeletePage* deletePage() const { return m_deletePage; }
     ScriptSearchPage* searchPage() const { return m_searchPage; }
     ScriptStatisticsPage* statisticsPage() const { return m_statisticsPage; }
@@ -174,6 +180,7 @@ Q_SIGNALS:
     void executionFinished();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -221,6 +228,22 @@ private:
     void showFoundStatement(const QString& scriptName, int counter);
     // The statements page on `scriptName`; `typeIndex` >= 0 chooses the type box item first.
     void showScriptOfStatistics(const QString& scriptName, int typeIndex);
+
+    // Status changes, deletions and the statement editor (TfmScriptMaintenance.cpp).
+    void spFltScriptClick();
+    void spDeleteClick();
+    void sbNeizvedenoClick();
+    void spDeleteAllClick();
+    // The Delete key in the script list: the selected script, deleted for good after the question.
+    void cbAllScriptsKeyDown();
+    void cbAllScriptsPopupDelete();
+    void meLongEnter();
+    void meLongExit();
+    // Writes a changed text of the statement being edited and ends the edit; true when it wrote it.
+    bool storeEditedStatement();
+    scripts::MaintenanceScope maintenanceScope() const;
+    // Shows a failed change and reports whether it went through.
+    bool changed(const scripts::MaintenanceResult& result);
 
     // Execution (TfmScriptRun.cpp).
     void spExecAllScriptClick();
@@ -335,6 +358,16 @@ private:
     QPlainTextEdit* m_meRunning = nullptr;
 
     QTimer* m_tiClose = nullptr;
+
+    QComboBox* m_cbFltType = nullptr;
+    QToolButton* m_spFltScript = nullptr;
+    QToolButton* m_spDelete = nullptr;
+    QToolButton* m_spDeleteAll = nullptr;
+    QToolButton* m_sbNeizvedeno = nullptr;
+    // The statement editor: the text when it was entered and the row it belongs to.
+    QString m_tekocaScr;
+    QString m_tekocaRowId;
+    int m_tekocaCounter = 0;
 
     ScriptDeletePage* m_deletePage = nullptr;
     ScriptSearchPage* m_searchPage = nullptr;

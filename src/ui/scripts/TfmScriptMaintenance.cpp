@@ -1,11 +1,19 @@
 #include "ScriptMaintenancePages.h"
 #include "TfmScript.h"
+#include "core/db/OraError.h"
 #include "core/scripts/ScriptMaintenance.h"
 #include "core/shell/AppState.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
+#include "ui/shell/Messenger.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -14,7 +22,7 @@ namespace vexa::ui {
 
 void TfmScript::buildMaintenancePages()
 {
-    const scripts::MaintenanceScope scope{m_pOwner, connectedOwner()};
+    const scripts::MaintenanceScope scope = maintenanceScope();
     m_deletePage = new ScriptDeletePage(m_session, scope, messenger(), m_pages);
     m_searchPage = new ScriptSearchPage(m_session, messenger(), m_pages);
     m_statisticsPage = new ScriptStatisticsPage(m_session, scope, messenger(), m_pages);
@@ -29,6 +37,189 @@ void TfmScript::buildMaintenancePages()
     connect(m_searchPage, &ScriptSearchPage::statementChosen, this, &TfmScript::showFoundStatement);
     connect(m_statisticsPage, &ScriptStatisticsPage::scriptChosen, this, &TfmScript::showScriptOfStatistics);
     connect(m_deletePage, &ScriptDeletePage::scriptsDeleted, this, &TfmScript::postaviSkripte);
+
+    connect(m_spFltScript, &QToolButton::clicked, this, &TfmScript::spFltScriptClick);
+    connect(m_spDelete, &QToolButton::clicked, this, &TfmScript::spDeleteClick);
+    connect(m_dbgSkripte, &QAbstractItemView::doubleClicked, this, &TfmScript::spDeleteClick);
+    connect(m_sbNeizvedeno, &QToolButton::clicked, this, &TfmScript::sbNeizvedenoClick);
+    connect(m_spDeleteAll, &QToolButton::clicked, this, &TfmScript::spDeleteAllClick);
+    // The Delete key reaches the list's line edit first, which would otherwise take it as an edit.
+    m_cbAllScripts->installEventFilter(this);
+    m_cbAllScripts->lineEdit()->installEventFilter(this);
+    m_cbAllScripts->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_cbAllScripts->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto popup = [this](const QPoint&) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("pmScripts"));
+        QAction* del = menu.addAction(tr("Delete"));
+        del->setObjectName(QStringLiteral("pmDelete"));
+        connect(del, &QAction::triggered, this, &TfmScript::cbAllScriptsPopupDelete);
+        menu.exec(QCursor::pos());
+    };
+    connect(m_cbAllScripts, &QWidget::customContextMenuRequested, this, popup);
+    connect(m_cbAllScripts->lineEdit(), &QWidget::customContextMenuRequested, this, popup);
+}
+
+scripts::MaintenanceScope TfmScript::maintenanceScope() const
+{
+    return scripts::MaintenanceScope{m_pOwner, connectedOwner()};
+}
+
+bool TfmScript::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_meLong) {
+        // Its own context menu takes the focus for a moment: the edit goes on.
+        if (event->type() == QEvent::FocusIn)
+            meLongEnter();
+        else if (event->type() == QEvent::FocusOut &&
+                 static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            meLongExit();
+    } else if ((watched == m_cbAllScripts || watched == m_cbAllScripts->lineEdit()) &&
+               event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            cbAllScriptsKeyDown();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfmScript::changed(const scripts::MaintenanceResult& result)
+{
+    if (!result.ok)
+        messenger().error(this, result.message);
+    updateTransactionButtons();
+    return result.ok;
+}
+
+void TfmScript::spFltScriptClick()
+{
+    const QString type = m_cbFltType->currentText();
+    const scripts::StatementFilter filter =
+        scripts::statementFilter(m_edError->text(), m_edFilter->text(), m_cbAllScripts->currentText(), type);
+    QStringList names;
+    try {
+        names = scripts::filteredScripts(m_session, maintenanceScope(), filter);
+    } catch (const db::OraError& e) {
+        messenger().error(this, e.message());
+        return;
+    }
+    {
+        const QSignalBlocker block(m_cbAllScripts);
+        m_cbAllScripts->clear();
+        m_cbAllScripts->addItems(names);
+        m_cbAllScripts->setEditText(names.value(0));
+    }
+    if (!type.isEmpty()) {
+        const QSignalBlocker block(m_cbShowType);
+        const int index = m_cbShowType->findText(type);
+        if (index >= 0)
+            m_cbShowType->setCurrentIndex(index);
+    }
+    cbAllScriptsClick();
+}
+
+void TfmScript::spDeleteClick()
+{
+    const int row = currentRow();
+    const scripts::StoredStatement st = statementAt(row);
+    if (row < 0 || st.rowId.isEmpty())
+        return;
+    napolniSkriptoIzTabele();
+    if (!changed(scripts::toggleDeleted(m_session, st.rowId, st.status)))
+        return;
+    btRefreshClick();
+    showStatement(st.counter);
+}
+
+void TfmScript::sbNeizvedenoClick()
+{
+    const QString name = m_cbAllScripts->currentText().trimmed().toUpper();
+    if (name.isEmpty() || !messenger().question(this, tr("CHANGE STATUS TO NOT EXECUTED?")))
+        return;
+    changed(scripts::resetToNotExecuted(m_session, maintenanceScope(), name));
+    showPage(Page::Statements);
+    btRefreshClick();
+}
+
+void TfmScript::spDeleteAllClick()
+{
+    if (m_state.currentScript.isEmpty() || !messenger().cautiousQuestion(this, tr("DELETE (PERMANENT)?")))
+        return;
+    m_edFilter->clear();
+    if (!m_cbShowType->currentText().startsWith(QLatin1Char('A'))) {
+        // Only the rows the list shows: those of the chosen status and filters.
+        QStringList rowids;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QString rowid = statementAt(row).rowId;
+            if (!rowid.isEmpty())
+                rowids << rowid;
+        }
+        changed(scripts::deleteRows(m_session, rowids));
+        btRefreshClick();
+        return;
+    }
+    changed(scripts::deleteScript(m_session, maintenanceScope(), m_state.currentScript));
+    btRefreshClick();
+    postaviSkripte();
+    m_cbAllScripts->setFocus();
+}
+
+void TfmScript::cbAllScriptsKeyDown()
+{
+    const int index = m_cbAllScripts->findText(m_cbAllScripts->currentText().trimmed(), Qt::MatchFixedString);
+    if (index < 0) {
+        // The same text in both languages.
+        messenger().information(this, QStringLiteral("NI IZBRANEGA"));
+        return;
+    }
+    {
+        const QSignalBlocker block(m_cbShowType);
+        m_cbShowType->setCurrentIndex(m_cbShowType->count() - 1);
+    }
+    const QString name = m_cbAllScripts->itemText(index).toUpper();
+    m_state.currentScript = name;
+    m_cbAllScripts->setEditText(name);
+    // The whole script goes, with the record that it ran: asked first, as the button does.
+    spDeleteAllClick();
+    m_cbAllScripts->setEditText(m_pZadVnosFilterSkripta);
+}
+
+void TfmScript::cbAllScriptsPopupDelete()
+{
+    const int index = m_cbAllScripts->currentIndex();
+    messenger().information(this, index < 0 ? QString() : m_cbAllScripts->itemText(index));
+}
+
+void TfmScript::meLongEnter()
+{
+    if (!m_tekocaRowId.isEmpty())
+        return; // still the same edit
+    const scripts::StoredStatement st = statementAt(currentRow());
+    m_tekocaScr = m_meLong->toPlainText();
+    m_tekocaRowId = st.rowId;
+    m_tekocaCounter = st.counter;
+}
+
+bool TfmScript::storeEditedStatement()
+{
+    const QString text = m_meLong->toPlainText();
+    const QString rowid = m_tekocaRowId;
+    m_tekocaRowId.clear();
+    if (rowid.isEmpty() || text == m_tekocaScr)
+        return false;
+    m_tekocaScr = text;
+    return changed(scripts::writeStatementText(m_session, rowid, text));
+}
+
+void TfmScript::meLongExit()
+{
+    const int counter = m_tekocaCounter;
+    if (!storeEditedStatement())
+        return;
+    btRefreshClick();
+    showStatement(counter);
 }
 
 void TfmScript::tbSearchClick()

@@ -38,4 +38,11 @@ bool BoxMessenger::question(QWidget* parent, const QString& text)
     return MessageDlg(text, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, parent) == mrYes;
 }
 
+bool BoxMessenger::cautiousQuestion(QWidget* parent, const QString& text)
+{
+    TMessageForm form(text, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, parent);
+    form.setDefaultButton(MsgDlgBtn::No);
+    return form.exec() == mrYes;
+}
+
 } // namespace vexa::ui

@@ -16,6 +16,8 @@ public:
     virtual void information(QWidget* parent, const QString& text) = 0;
     // Yes or No; true on Yes.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    // A question before something that cannot be undone: No is the answer Enter gives.
+    virtual bool cautiousQuestion(QWidget* parent, const QString& text) { return question(parent, text); }
 
     // The messenger in use; message boxes unless a test installed its own.
     static Messenger& current();
@@ -29,6 +31,7 @@ public:
     void error(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    bool cautiousQuestion(QWidget* parent, const QString& text) override;
 };
 
 } // namespace vexa::ui

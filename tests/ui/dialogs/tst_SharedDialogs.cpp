@@ -3,6 +3,7 @@
 #include "core/common/Language.h"
 #include "ui/dialogs/IDialogs.h"
 #include "ui/dialogs/TdlgConfirm.h"
+#include "ui/shell/Messenger.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,6 +153,26 @@ private Q_SLOTS:
                             MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Help, 77),
                  int(mrYes));
         QCOMPARE(answer, 0);
+    }
+
+    void cautiousQuestionAnswersNoOnEnter()
+    {
+        BoxMessenger boxes;
+        QString focused;
+        bool yesIsDefault = true;
+        onModal<TMessageForm>([&](TMessageForm* f) {
+            yesIsDefault = f->button(MsgDlgBtn::Yes)->isDefault();
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        const bool yes = boxes.cautiousQuestion(nullptr, QStringLiteral("Delete for good?"));
+        // Whatever was pressed has closed the dialog by now: the checks cannot leave it waiting.
+        QVERIFY(!yesIsDefault);
+        QCOMPARE(focused, QStringLiteral("No"));
+        QVERIFY(!yes);
+        // The ordinary question keeps Yes as its default.
+        onModal<TMessageForm>([](TMessageForm* f) { QTest::keyClick(f, Qt::Key_Return); });
+        QVERIFY(boxes.question(nullptr, QStringLiteral("Go on?")));
     }
 
     void messagesHideThePasswordOfAQuotedStatement()

@@ -87,6 +87,27 @@ db::ResultSet foundRows()
     return rs;
 }
 
+// The changes sent to VEXA_EXS, each as its SQL start and its binds ("NAME=value", in bind order), with
+// "commit" for every commit: what was changed and that each change was committed where it was made.
+QStringList changesSent(const db::Scenario& sc)
+{
+    QStringList out;
+    for (const db::TranscriptEntry& e : sc.transcript()) {
+        if (e.call == QLatin1String("commit")) {
+            out << QStringLiteral("commit");
+        } else if (e.call == QLatin1String("execute") &&
+                   (e.sql.startsWith("update", Qt::CaseInsensitive) || e.sql.startsWith("DELETE"))) {
+            QStringList binds;
+            for (const db::BindValue& b : e.binds)
+                binds << b.name.toUpper() + '=' + b.value.toString().left(20);
+            const QString statement = e.sql.simplified();
+            out << statement.left(statement.indexOf(" where ", 0, Qt::CaseInsensitive)) + " | " +
+                       binds.join(',');
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestScriptMaintenancePages : public QObject {
@@ -96,6 +117,9 @@ private Q_SLOTS:
     void searchDoubleClickReachesTheFoundStatement();
     void statisticsAddUpAndShowScriptChoosesTheType();
     void deletePageAsksDeletesBoundAndRefills();
+    void deleteKeyAsksAndNoSendsNothing();
+    void statementCommandsAreBoundAndCommitted();
+    void scriptListFilterRefillsTheList();
 };
 
 void TestScriptMaintenancePages::searchDoubleClickReachesTheFoundStatement()
@@ -224,6 +248,156 @@ void TestScriptMaintenancePages::deletePageAsksDeletesBoundAndRefills()
     QCOMPARE(list->count(), 2); // refilled from the table (which keeps its rows here)
     QVERIFY2(site.sc->unmatched().isEmpty(), qPrintable(site.sc->unmatched().join('\n')));
     common::installLanguage(QStringLiteral("ANG"));
+}
+
+void TestScriptMaintenancePages::deleteKeyAsksAndNoSendsNothing()
+{
+    Site site;
+    site.sc->expectMatch("^DELETE VEXA_UTIL.VEXA_EXS WHERE SCRIPT_NAME=").processes(5);
+    std::unique_ptr<TfmScript> w(site.open(true));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    QLineEdit* list = w->cbAllScripts()->lineEdit();
+
+    w->cbAllScripts()->setEditText("NOPE");
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(site.messages.infos, QStringList({"NI IZBRANEGA"}));
+    QVERIFY(site.messages.questions.isEmpty());
+
+    // A key pressed while the list shows a script: asked, and No leaves the record alone.
+    w->cbAllScripts()->setEditText("upg_1");
+    site.messages.answers = {false};
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(site.messages.questions, QStringList({"DELETE (PERMANENT)?"}));
+    QCOMPARE(changesSent(*site.sc), QStringList());
+    QCOMPARE(w->cbAllScripts()->count(), 2);
+
+    QVERIFY(common::installLanguage(QStringLiteral("SLO")));
+    w->cbAllScripts()->setEditText("UPG_1");
+    site.messages.answers = {true};
+    QTest::keyClick(list, Qt::Key_Delete);
+    common::installLanguage(QStringLiteral("ANG"));
+    QCOMPARE(site.messages.questions.last(), QStringLiteral("BRISANJE (DOKONČNO)?"));
+    QCOMPARE(changesSent(*site.sc),
+             QStringList({"DELETE VEXA_UTIL.VEXA_EXS | SKRIPTA=UPG_1,LASTNIK=KALM", "commit"}));
+    QVERIFY(site.messages.errors.isEmpty());
+}
+
+void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
+{
+    const bool slovenian = shotLanguage() == QLatin1String("SLO");
+    QCOMPARE(common::installLanguage(shotLanguage()), slovenian);
+    Site site;
+    site.exs.setStatus("UPG_1", 2, "D");
+    site.exs.setStatus("UPG_1", 4, "E", "ORA-01917: user ZDR does not exist");
+    // The toggle reaches the table, so that the refreshed list shows what it did.
+    site.sc->expectMatch("^update VEXA_UTIL.VEXA_EXS set script_stat=:stat where rowid=:rid")
+        .handle([&site](const db::ReplayCall& call) {
+            for (const test::ExsRow& r : site.exs.rows())
+                if (r.rowId == call.bind("RID")->value.toString())
+                    site.exs.setStatus(r.name, r.counter, call.bind("STAT")->value.toString());
+            db::ReplayResponse done;
+            done.rowsProcessed = 1;
+            return done;
+        });
+    site.sc->expectMatch("^update VEXA_UTIL.VEXA_EXS set script_stat='N'").processes(5);
+    site.sc->expectMatch("^update VEXA_UTIL.VEXA_EXS set script_cont=").processes(1);
+    site.sc->expectMatch("^DELETE VEXA_UTIL.VEXA_EXS WHERE rowid=").processes(1);
+    std::unique_ptr<TfmScript> w(site.open(true));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->cbAllScripts()->setEditText("UPG_1");
+    QTest::keyClick(w->cbAllScripts()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->skripteModel()->rowCount(), 5);
+    const QString rid1 = site.exs.row("UPG_1", 1).rowId.left(20);
+    const QString rid2 = site.exs.row("UPG_1", 2).rowId.left(20);
+    const QString rid3 = site.exs.row("UPG_1", 3).rowId.left(20);
+    const QString rid4 = site.exs.row("UPG_1", 4).rowId.left(20);
+
+    // The deleted toggle: D gives N (not its earlier status), anything else D; the row stays current.
+    const QModelIndex second = w->skripteModel()->index(1, 0);
+    w->dbgSkripte()->setCurrentIndex(second);
+    Q_EMIT w->dbgSkripte()->doubleClicked(second);
+    QCOMPARE(site.exs.statuses("UPG_1"), QStringLiteral("NNNEN"));
+    QCOMPARE(w->dbgSkripte()->currentIndex().row(), 1);
+    w->dbgSkripte()->setCurrentIndex(w->skripteModel()->index(0, 0));
+    w->spDelete()->click();
+    QCOMPARE(site.exs.statuses("UPG_1"), QStringLiteral("DNNEN"));
+    saveShot(w.get(), "script_statements_" + shotLanguage() + ".png");
+
+    // The statement editor stores a changed text on leaving, of any length; an unchanged one sends nothing.
+    w->dbgSkripte()->setCurrentIndex(w->skripteModel()->index(2, 0));
+    QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(w->meLong(), &in);
+    QCoreApplication::sendEvent(w->meLong(), &out);
+    QCoreApplication::sendEvent(w->meLong(), &in);
+    const QString longText = "create index b1 on b(x) /*" + QString(40000, 'x') + "*/";
+    w->meLong()->setPlainText(longText);
+    QCoreApplication::sendEvent(w->meLong(), &out);
+    QStringList written;
+    for (const db::TranscriptEntry& e : site.sc->transcript())
+        for (const db::BindValue& b : e.binds)
+            if (b.name.compare("script_cont", Qt::CaseInsensitive) == 0)
+                written << b.value.toString();
+    QCOMPARE(written, QStringList({longText}));
+
+    // A command whose button leaves the focus in the editor stores the edit before it moves the list.
+    QCoreApplication::sendEvent(w->meLong(), &in);
+    w->meLong()->setPlainText("create index b1 on b(x) tablespace idx");
+    w->spDelete()->click();
+
+    // Reset: asked, No sends nothing; Yes resets the connected user's rows only, at once committed.
+    site.messages.answers = {false, true};
+    w->sbNeizvedeno()->click();
+    w->sbNeizvedeno()->click();
+    const QString resetQuestion = slovenian ? QStringLiteral("SPREMENI STATUS NA NEIZVRŠENO?")
+                                            : QStringLiteral("CHANGE STATUS TO NOT EXECUTED?");
+    QCOMPARE(site.messages.questions, QStringList({resetQuestion, resetQuestion}));
+
+    // Permanent delete with a type chosen: only the rows the list shows.
+    w->cbShowType()->setCurrentIndex(3); // errors
+    Q_EMIT w->cbShowType()->activated(3);
+    site.messages.answers = {true};
+    w->spDeleteAll()->click();
+
+    QCOMPARE(changesSent(*site.sc),
+             QStringList(
+                 {"update VEXA_UTIL.VEXA_EXS set script_stat=:stat | STAT=N,RID=" + rid2, "commit",
+                  "update VEXA_UTIL.VEXA_EXS set script_stat=:stat | STAT=D,RID=" + rid1, "commit",
+                  "update VEXA_UTIL.VEXA_EXS set script_cont=:script_cont | SCRIPT_CONT=create index b1 on "
+                  "b,RID=" +
+                      rid3,
+                  "commit", "update VEXA_UTIL.VEXA_EXS set script_stat=:stat | STAT=D,RID=" + rid3, "commit",
+                  "update VEXA_UTIL.VEXA_EXS set script_cont=:script_cont | SCRIPT_CONT=create index b1 on "
+                  "b,RID=" +
+                      rid3,
+                  "commit",
+                  "update VEXA_UTIL.VEXA_EXS set script_stat='N',script_err='' | SKRIPTA=UPG_1,LASTNIK=KALM",
+                  "commit", "DELETE VEXA_UTIL.VEXA_EXS | RID=" + rid4, "commit"}));
+    QVERIFY(site.messages.errors.isEmpty());
+    common::installLanguage(QStringLiteral("ANG"));
+    QVERIFY2(site.sc->unmatched().isEmpty(), qPrintable(site.sc->unmatched().join('\n')));
+}
+
+void TestScriptMaintenancePages::scriptListFilterRefillsTheList()
+{
+    Site site;
+    site.sc->expectMatch("^SELECT script_name FROM VEXA_UTIL.VEXA_EXS exs")
+        .withBind("LASTNIK", db::Value::text("*"))
+        .withBind("SKRIPTA", db::Value::text("UPG%"))
+        .withBind("STAT", db::Value::text("E"))
+        .withBind("NAPAKA", db::Value::text("ORA-01917"))
+        .returns(db::ResultSet{{{"SCRIPT_NAME"}}, {{db::Value::text("UPG_2")}}});
+    std::unique_ptr<TfmScript> w(site.open());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->cbAllScripts()->setEditText("UPG");
+    w->edError()->setText("ORA-01917");
+    w->cbFltType()->setCurrentIndex(4); // errors
+    w->spFltScript()->click();
+    QCOMPARE(w->cbAllScripts()->count(), 1);
+    QCOMPARE(w->cbAllScripts()->currentText(), QStringLiteral("UPG_2"));
+    QCOMPARE(site.state.currentScript, QStringLiteral("UPG_2"));
+    QCOMPARE(w->page(), TfmScript::Page::Statements);
+    QCOMPARE(w->skripteModel()->rowCount(), 0); // no error row of UPG_2 in the table
+    QVERIFY2(site.sc->unmatched().isEmpty(), qPrintable(site.sc->unmatched().join('\n')));
 }
 
 QTEST_MAIN(TestScriptMaintenancePages)
