@@ -65,4 +65,22 @@ QString TVexaSqlHelper::String2SQlString(const QString& text, QChar delimiter)
     return items.join(delimiter);
 }
 
+qsizetype skipBlanksAndComments(const QString& text, qsizetype from)
+{
+    qsizetype i = from;
+    for (;;) {
+        while (i < text.size() && text.at(i).unicode() <= 0x20)
+            ++i;
+        if (text.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? text.size() : end + 1;
+        } else if (text.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? text.size() : end + 2;
+        } else {
+            return i;
+        }
+    }
+}
+
 } // namespace vexa::common

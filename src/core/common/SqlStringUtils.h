@@ -18,4 +18,8 @@ public:
     static QString String2SQlString(const QString& text, QChar delimiter);
 };
 
+// Where the first character that is neither blank nor inside a leading "--" or "/* */" comment stands, from
+// `from` on; the length of `text` when there is none.
+qsizetype skipBlanksAndComments(const QString& text, qsizetype from = 0);
+
 } // namespace vexa::common

@@ -1,5 +1,6 @@
 #include "PlsqlParser.h"
 
+#include "core/common/SqlStringUtils.h"
 #include "core/shell/MainUtilities.h"
 
 #include <QRegularExpression>
@@ -19,23 +20,7 @@ QString dictionaryName(const QString& name)
     return name.toUpper();
 }
 
-// Where the first thing that is not blank or a comment starts.
-qsizetype skipBlanksAndComments(const QString& text, qsizetype i = 0)
-{
-    for (;;) {
-        while (i < text.size() && text.at(i).unicode() <= 0x20)
-            ++i;
-        if (text.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? text.size() : end + 1;
-        } else if (text.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? text.size() : end + 2;
-        } else {
-            return i;
-        }
-    }
-}
+using common::skipBlanksAndComments;
 
 UnitKind kindOf(const QString& keyword)
 {

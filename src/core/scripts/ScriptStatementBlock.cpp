@@ -1,5 +1,6 @@
 #include "ScriptStatementBlock.h"
 
+#include "core/common/SqlStringUtils.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
@@ -63,20 +64,7 @@ const char* const kBlockBody =
 
 QString stripLeadingComments(const QString& text)
 {
-    qsizetype i = 0;
-    for (;;) {
-        while (i < text.size() && text.at(i).unicode() <= 0x20)
-            ++i;
-        if (text.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? text.size() : end + 1;
-        } else if (text.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? text.size() : end + 2;
-        } else {
-            return text.mid(i);
-        }
-    }
+    return text.mid(common::skipBlanksAndComments(text));
 }
 
 bool runsInOneCall(const QString& statement)
