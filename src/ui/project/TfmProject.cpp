@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,13 +139,19 @@ void TfmProject::buildControls()
     layout->addLayout(top);
 
     auto* split = new QSplitter(Qt::Vertical, this);
-    m_dbgProject = new TThemedDBGrid(split);
+    // The long comment sits right below the list; the file text takes the rest.
+    auto* listPane = new QWidget(split);
+    auto* listLayout = new QVBoxLayout(listPane);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    m_dbgProject = new TThemedDBGrid(listPane);
+    listLayout->addWidget(m_dbgProject, 1);
     m_dbgProject->setObjectName(QStringLiteral("dbgProject"));
     m_model = new EditableResultModel(this);
     m_model->setFetchAll(true);
     m_dbgProject->setModel(m_model);
     m_dbgProject->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_meComment = new QPlainTextEdit(split);
+    m_meComment = new QPlainTextEdit(listPane);
+    listLayout->addWidget(m_meComment);
     m_meComment->setObjectName(QStringLiteral("meComment"));
     m_meComment->setReadOnly(true);
     m_meFile = new QPlainTextEdit(split);
@@ -153,9 +160,9 @@ void TfmProject::buildControls()
     m_meFile->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_meFile->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_meFile->viewport()->installEventFilter(this);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 0);
-    split->setStretchFactor(2, 3);
+    m_meComment->setMaximumHeight(QFontMetrics(m_meComment->font()).lineSpacing() * 3 + 12);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
 
     m_pmGrid = new QMenu(this);
@@ -374,7 +381,7 @@ void TfmProject::listShown(const std::shared_ptr<db::Query>& query, const script
                            scripts::quVEXA_PLSql().join('\n'));
         const int rowId = m_model->rowIdColumn();
         for (int c = 0; c < m_model->columnCount(); ++c)
-            m_dbgProject->setColumnHidden(m_dbgProject->gridColumn(c), c == rowId);
+            m_dbgProject->setColumnHidden(c, c == rowId);
         if (m_model->rowCount() > 0)
             setCurrentRow(0);
     }
@@ -419,7 +426,7 @@ int TfmProject::currentRow() const
 void TfmProject::setCurrentRow(int row)
 {
     int column = 0;
-    while (column < m_model->columnCount() && m_dbgProject->isColumnHidden(m_dbgProject->gridColumn(column)))
+    while (column < m_model->columnCount() && m_dbgProject->isColumnHidden(column))
         ++column;
     m_dbgProject->setCurrentIndex(m_model->index(row, column));
     showCurrentFile();

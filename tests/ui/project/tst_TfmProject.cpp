@@ -546,7 +546,6 @@ void TestTfmProject::textsInSlovenian()
     env.state.CurrentActiveType.clear();
     auto w = env.open();
     QTRY_COMPARE(w->cbActiveProject()->count(), 1);
-    test::saveShot(w.get(), QStringLiteral("fmProject_SLO.png"));
     QCOMPARE(w->windowTitle(), QStringLiteral("PROJEKTI  (KALM@PROD)"));
     const struct {
         QString actual;
@@ -580,8 +579,21 @@ void TestTfmProject::textsInSlovenian()
     w->btCompileAllClick();
     QCOMPARE(env.messages.infos.last(), QStringLiteral("Izberi tip"));
 
-    auto* d = new TfmCreateScript(env.session, env.state, QString(), QString(), w->aliases(), w.get(),
-                                  &env.messages);
+    // The pictures show a project with entries.
+    env.write("p_one.sql", "create or replace procedure p_one is\nbegin\n  null;\nend;\n/\n");
+    env.write("p_two.sql", "create or replace procedure p_two is\nbegin\n  null;\nend;\n");
+    env.pl.add("PRJ", "PROCEDURE", "P_ONE", 1, "#SRC", "prvi");
+    env.pl.add("PRJ", "PROCEDURE", "P_TWO", 2, "#SRC");
+    w->cbActiveProject()->setEditText("PRJ");
+    w->cbActiveProjectChange();
+    w->cbType()->setCurrentIndex(w->cbType()->findText("PROCEDURE"));
+    w->cbTypeChange();
+    QTRY_COMPARE(names(*w), QStringList({"P_ONE", "P_TWO"}));
+    QTRY_VERIFY(!w->isBusy());
+    test::saveShot(w.get(), QStringLiteral("fmProject_SLO.png"));
+
+    auto* d = new TfmCreateScript(env.session, env.state, w->cbType()->currentText(), QString(), w->aliases(),
+                                  w.get(), &env.messages);
     QCOMPARE(d->windowTitle(), QStringLiteral("KREIRANJE SKRIPTE"));
     QCOMPARE(d->btCreate()->text(), QStringLiteral("Generiraj skripto"));
     QSignalSpy built(d, &TfmCreateScript::built);
