@@ -614,24 +614,21 @@ TfmEditPL* TfmProject::openEditor(const QString& file, bool autoCompile)
 
 void TfmProject::tbEditPLClick()
 {
-    const QString file = currentFile();
-    if (file.isEmpty()) {
-        if (!m_activeFile.isEmpty())
-            messenger().error(this, tr("The file %1 does not exist").arg(m_activeFile));
-        return;
-    }
-    openEditor(file, false);
+    openCurrentFile(false);
 }
 
 void TfmProject::btCompileClick()
 {
+    openCurrentFile(true);
+}
+
+void TfmProject::openCurrentFile(bool autoCompile)
+{
     const QString file = currentFile();
-    if (file.isEmpty()) {
-        if (!m_activeFile.isEmpty())
-            messenger().error(this, tr("The file %1 does not exist").arg(m_activeFile));
-        return;
-    }
-    openEditor(file, true);
+    if (!file.isEmpty())
+        openEditor(file, autoCompile);
+    else if (!m_activeFile.isEmpty())
+        messenger().error(this, tr("The file %1 does not exist").arg(m_activeFile));
 }
 
 void TfmProject::btCompileAllClick()

@@ -118,6 +118,7 @@ private:
     void addFiles(const QStringList& files);
     QString currentFile() const;
     TfmEditPL* openEditor(const QString& file, bool autoCompile);
+    void openCurrentFile(bool autoCompile);
     void searchStep();
     void endSearch();
     bool isDirectoryProject() const;

@@ -280,6 +280,7 @@ private Q_SLOTS:
     void openingShowsTheListTheFileAndTheCaption();
     void addingFilesThroughTheDialog();
     void rowChangesAreWrittenByRowIdAtOnce();
+    void editOpensTheFileAndAMissingFileIsNamed();
     void compileAllListsAndOpensTheFailingFile();
     void searchResumesWhenTheEditorCloses();
     void createScriptBuildsAndSaves();
@@ -405,6 +406,29 @@ void TestTfmProject::rowChangesAreWrittenByRowIdAtOnce()
     QTRY_COMPARE(names(*w), QStringList({"P2"}));
     QCOMPARE(env.pl.rowOf("P1"), -1);
     QVERIFY(env.messages.errors.isEmpty());
+    env.checkAllMatched();
+}
+
+void TestTfmProject::editOpensTheFileAndAMissingFileIsNamed()
+{
+    Env env;
+    env.write("p1.sql", "create procedure p1 is begin null; end;");
+    env.pl.add("PRJ", "PROCEDURE", "P1", 1, "#SRC");
+    env.pl.add("PRJ", "PROCEDURE", "P2", 2, "#SRC");
+    auto w = env.open();
+    w->setCurrentRow(0);
+    w->tbEditPLClick();
+    QCOMPARE(env.editors.size(), 1);
+    QCOMPARE(env.editors.last()->CurrentFile(), env.src.filePath("p1.sql"));
+    QVERIFY(!env.editors.last()->AutoCompile);
+    // A double-click on the file text does the same.
+    QTest::mouseDClick(w->meFile()->viewport(), Qt::LeftButton);
+    QCOMPARE(env.editors.size(), 2);
+
+    w->setCurrentRow(1);
+    w->btCompileClick();
+    QCOMPARE(env.editors.size(), 2);
+    QCOMPARE(env.messages.errors, QStringList({"The file " + env.srcDir() + "\\P2.SQL does not exist"}));
     env.checkAllMatched();
 }
 
