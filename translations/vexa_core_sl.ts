@@ -352,6 +352,38 @@
         <source>stopped by the user after %1 of %2 statements</source>
         <translation>ustavil uporabnik po %1 od %2 ukazov</translation>
     </message>
+    <message>
+        <source>DEFINE SCRIPT NAME!</source>
+        <translation>Definiraj ime skripte!</translation>
+    </message>
+    <message>
+        <source>SCRIPT IS PREPARED</source>
+        <translation>Skripta je pripravljena</translation>
+    </message>
+    <message>
+        <source>Entry %1: the file %2 cannot be read</source>
+        <translation>Vnos %1: datoteke %2 ni mogoče prebrati</translation>
+    </message>
+    <message>
+        <source>Choose the folder of the script</source>
+        <translation>Izberi mapo skripte</translation>
+    </message>
+    <message>
+        <source>The script %1 cannot be written: %2</source>
+        <translation>Skripte %1 ni mogoče zapisati: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist</source>
+        <translation>Datoteka %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read</source>
+        <translation>Datoteke %1 ni mogoče prebrati</translation>
+    </message>
+    <message>
+        <source>Not compiled</source>
+        <translation>Ni prevedeno</translation>
+    </message>
 </context>
 <context>
     <name>vexa::scripts::Cutter</name>

@@ -783,6 +783,29 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmCreateScript</name>
+    <message>
+        <source>CREATE SCRIPT</source>
+        <translation>KREIRANJE SKRIPTE</translation>
+    </message>
+    <message>
+        <source>Script Name:</source>
+        <translation>Ime skripte:</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Mapa:</translation>
+    </message>
+    <message>
+        <source>&amp;Generate Script</source>
+        <translation>Generiraj skripto</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmEditPL</name>
     <message>
         <source>Edit PL/SQL</source>
@@ -1268,6 +1291,97 @@
     <message>
         <source>Exit</source>
         <translation>Izhod iz programa</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmProject</name>
+    <message>
+        <source>PROJECT</source>
+        <translation>PROJEKTI</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>Še ni na voljo</translation>
+    </message>
+    <message>
+        <source>PROJECT : </source>
+        <translation>PROJEKT</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>Search:</source>
+        <translation>Išči:</translation>
+    </message>
+    <message>
+        <source>Insert records into project</source>
+        <translation>Dodaj v projekt</translation>
+    </message>
+    <message>
+        <source>Delete record from project</source>
+        <translation>Briši iz projekta</translation>
+    </message>
+    <message>
+        <source>Compile Current Script</source>
+        <translation>Prevedi izbrani PL/SQL blok</translation>
+    </message>
+    <message>
+        <source>Compile All Scripts</source>
+        <translation>Prevedi vse</translation>
+    </message>
+    <message>
+        <source>Edit/Compile Script</source>
+        <translation>Ažuriranje</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Napake</translation>
+    </message>
+    <message>
+        <source>Generate Script</source>
+        <translation>Kreiranje skripte</translation>
+    </message>
+    <message>
+        <source>Grants</source>
+        <translation>Pravice</translation>
+    </message>
+    <message>
+        <source>Check Version of PL/SQL blocks</source>
+        <translation>Testiranje verzij PL/SQL blokov</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>DEFINE </source>
+        <translation>DEFINIRAJ </translation>
+    </message>
+    <message>
+        <source>ACTIVE PROJECT  </source>
+        <translation>AKTIVNI PROJEKT  </translation>
+    </message>
+    <message>
+        <source>ACTIVE TYPE </source>
+        <translation>AKTIVNI TIP  </translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist</source>
+        <translation>Datoteka %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>Choose Type</source>
+        <translation>Izberi tip</translation>
+    </message>
+    <message>
+        <source>EDIT : </source>
+        <translation>AŽURIRAJ : </translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "ui/dialogs/TfmComments.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
+#include "ui/project/TfmProject.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
@@ -89,7 +90,14 @@ void TfmMain::buildMenus()
     addEntry(m_mmWorkSheet, "mmWorkSheetScript", QT_TR_NOOP("&Script"), notBuilt);
 
     m_mmVersion = addMenu("mmVersion", QT_TR_NOOP("&Version"));
-    addEntry(m_mmVersion, "mmProject", QT_TR_NOOP("Project"), notBuilt)->setVisible(false);
+    QAction* project = addEntry(m_mmVersion, "mmProject", QT_TR_NOOP("Project"), true);
+    connect(project, &QAction::triggered, this, [this] {
+        TfmProject::Hooks h;
+        h.openEditPL = [this] { return openEditPL(); };
+        h.openErrors = [this] { openErrorsWindow(); };
+        h.openGrants = [this] { openGrantWindow(); };
+        (new TfmProject(*m_osOracle, m_state, std::move(h), this))->show();
+    });
     addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), notBuilt);
     addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), notBuilt)->setVisible(false);
 

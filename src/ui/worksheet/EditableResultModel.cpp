@@ -161,8 +161,14 @@ bool EditableResultModel::refreshRow(db::Session& session, int row, QString* err
 worksheet::ApplyResult EditableResultModel::apply(db::Session& session)
 {
     worksheet::ApplyResult result = m_edits.apply(session, m_target);
-    if (!result.ok)
-        return result;
+    if (result.ok)
+        markApplied();
+    return result;
+}
+
+void EditableResultModel::markApplied()
+{
+    m_edits.revert();
     for (const auto& [cell, value] : m_pending)
         m_saved[cell] = value;
     m_pending.clear();
@@ -171,7 +177,6 @@ worksheet::ApplyResult EditableResultModel::apply(db::Session& session)
         n.insertIndex = -1;
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    return result;
 }
 
 void EditableResultModel::revert()

@@ -53,6 +53,9 @@ public:
 
     // Writes the pending changes and commits (RowEdits::apply); on success they become the shown values.
     worksheet::ApplyResult apply(db::Session& session);
+    // The pending changes were written elsewhere (a copy of edits() applied off the UI thread): they
+    // become the shown values.
+    void markApplied();
     // Drops every pending change.
     void revert();
 

@@ -256,9 +256,11 @@ private Q_SLOTS:
         Site site;
         CapturingMessenger messages;
         TfmMain w(site.options());
-        for (const char* name : {"mmProject", "mmInstalations", "mmSQLUtil", "mmAnalyze", "mmSystemParams",
-                                 "mmMoreUsers", "mmMoreUsersSeparator", "mmCube"})
+        for (const char* name : {"mmInstalations", "mmSQLUtil", "mmAnalyze", "mmSystemParams", "mmMoreUsers",
+                                 "mmMoreUsersSeparator", "mmCube"})
             QVERIFY2(!action(w, name)->isVisible(), name);
+        // The project window's only door is shown.
+        QVERIFY(action(w, "mmProject")->isVisible());
         QVERIFY(action(w, "mmActivateLargeRB")->isCheckable());
         QCOMPARE(action(w, "mmActivateLargeRB")->toolTip(),
                  QStringLiteral("Large RB ONLINE, other public RB OFFLINE"));
