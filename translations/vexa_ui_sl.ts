@@ -103,6 +103,14 @@
         <source>File Name:</source>
         <translation>Datoteka:</translation>
     </message>
+    <message>
+        <source>Code</source>
+        <translation>Šifra</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Opis</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::GuiBatchHost</name>

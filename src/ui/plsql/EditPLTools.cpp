@@ -135,6 +135,7 @@ QWidget* EditPLTools::buildTemplatePage()
     m_lbCode = new QLabel(page);
     m_edCode = new QLineEdit(page);
     m_edCode->setObjectName(QStringLiteral("edTplCode"));
+    m_lbCode->setBuddy(m_edCode);
     m_btFind = button("btTplFind", page);
     m_dgTemplates = grid("dgTemplates", 2, page);
     m_dgTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -235,7 +236,7 @@ void EditPLTools::setTexts()
     m_btRef->setToolTip(tr("Not available yet"));
     m_lbCode->setText(tr("Template:"));
     m_btFind->setText(tr("&Find"));
-    m_dgTemplates->setHorizontalHeaderLabels({tr("Template"), tr("Description:")});
+    m_dgTemplates->setHorizontalHeaderLabels({tr("Code"), tr("Description")});
     m_lbDesc->setText(tr("Description:"));
     m_btNew->setText(tr("&New"));
     m_btUpdate->setText(tr("&Update"));
