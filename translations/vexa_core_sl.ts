@@ -292,6 +292,10 @@
         <source>, %1 not sent</source>
         <translation>, %1 neposlanih</translation>
     </message>
+    <message>
+        <source>Template %1 does not exist.</source>
+        <translation>Predloga %1 ne obstaja.</translation>
+    </message>
 </context>
 <context>
     <name>vexa::scripts</name>

@@ -2,6 +2,117 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sl_SI">
 <context>
+    <name>vexa::ui::EditPLTools</name>
+    <message>
+        <source>Structure</source>
+        <translation>Struktura</translation>
+    </message>
+    <message>
+        <source>Tables (structure)</source>
+        <translation>Tabele(strukture)</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Predefinirani teksti</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datoteka</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Odpri datototeko</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Upor.:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Stolpec</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Dolžina</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Preberi</translation>
+    </message>
+    <message>
+        <source>Table construct.</source>
+        <translation>Konstrainti</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>Še ni na voljo</translation>
+    </message>
+    <message>
+        <source>Table Ref.</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>Template:</source>
+        <translation>&amp;Predloga</translation>
+    </message>
+    <message>
+        <source>&amp;Find</source>
+        <translation>&amp;Išči</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Opis:</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nov</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Popravi</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Shrani</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>p&amp;Rekini</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopiraj</translation>
+    </message>
+    <message>
+        <source>The template has no code.</source>
+        <translation>Predloga nima šifre.</translation>
+    </message>
+    <message>
+        <source>Line:</source>
+        <translation>Vrsta:</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Datoteka:</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Šifra</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Opis</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::GuiBatchHost</name>
     <message>
         <source>The program was ended at the logon</source>
@@ -836,10 +947,6 @@
         <translation>Prevedi</translation>
     </message>
     <message>
-        <source>Not available yet</source>
-        <translation>Še ni na voljo</translation>
-    </message>
-    <message>
         <source>Status of objects</source>
         <translation>Napake</translation>
     </message>
@@ -886,6 +993,18 @@
     <message>
         <source>Unit %1 of %2</source>
         <translation>Enota %1 od %2</translation>
+    </message>
+    <message>
+        <source>Show each unit before it is sent</source>
+        <translation>Pokaži vsako enoto, preden se pošlje</translation>
+    </message>
+    <message>
+        <source>Close tools</source>
+        <translation>Zapri orodja</translation>
+    </message>
+    <message>
+        <source>Unit %1</source>
+        <translation>Enota %1</translation>
     </message>
 </context>
 <context>

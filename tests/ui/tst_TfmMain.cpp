@@ -2,10 +2,12 @@
 #include "core/db/BackendProvider.h"
 #include "core/db/replay/ReplayBackend.h"
 #include "ui/shell/Messenger.h"
+#include "ui/shell/TFmSetup.h"
 #include "ui/shell/TfmConnect.h"
 #include "ui/shell/TfmMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QtTest>
 
 using vexa::ui::TfmMain;
+using vexa::ui::TFmSetup;
 
 namespace {
 
@@ -44,6 +47,12 @@ public:
     bool question(QWidget*, const QString&) override { return false; }
     QStringList errors;
 };
+
+TFmSetup* openSetup(TfmMain& w)
+{
+    w.findChild<QAction*>(QStringLiteral("mmSetup"))->trigger();
+    return w.findChild<TFmSetup*>(QStringLiteral("FmSetup"));
+}
 
 } // namespace
 
@@ -138,6 +147,60 @@ private Q_SLOTS:
         w.exitAction()->trigger();
         QVERIFY(!w.isVisible());
         QCOMPARE(ended.count(), 1);
+    }
+
+    // The set-up dialog acting on the main window that opened it.
+    void changeRedoesTheMainWindowTextsForANewLanguage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("to Slovenian") << "ANG"
+                                      << "SLO"
+                                      << "PL/SQL urejevalnik"
+                                      << "&Prijava/Odjava";
+        QTest::newRow("to English") << "SLO"
+                                    << "ANG"
+                                    << "PL/SQL Editor"
+                                    << "&Connect/Setup";
+    }
+    void changeRedoesTheMainWindowTextsForANewLanguage()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, title);
+        QFETCH(QString, menu);
+        SilentMessenger messages;
+        QTemporaryDir dir;
+        vexa::common::installLanguage(from);
+        TfmMain w(startIn(dir, from));
+        TFmSetup* setup = openSetup(w);
+        QVERIFY(setup);
+        setup->findChild<QLineEdit*>(QStringLiteral("edLanguage"))->setText(to);
+        setup->findChild<QPushButton*>(QStringLiteral("btChangeParam"))->click();
+        QTRY_VERIFY(!setup->isVisible());
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
+        QCOMPARE(w.state().currLanguage, to);
+        QCOMPARE(w.connectMenu()->title(), menu);
+        QCOMPARE(w.windowTitle(), title + QStringLiteral("    ") + w.state().p_verzijaPLSQL);
+    }
+
+    void minimizedMainScreenCollapsesAtOnce()
+    {
+        SilentMessenger messages;
+        QTemporaryDir dir;
+        TfmMain w(startIn(dir, QStringLiteral("ANG")));
+        QVERIFY(!w.isCollapsed());
+        TFmSetup* setup = openSetup(w);
+        QVERIFY(setup);
+        auto* small = setup->findChild<QCheckBox*>(QStringLiteral("cbSmall"));
+        small->click();
+        QVERIFY(w.isCollapsed());
+        QCOMPARE(w.state().currMinimizedMain, QStringLiteral("D"));
+        small->click();
+        QVERIFY(!w.isCollapsed());
+        QCOMPARE(w.state().currMinimizedMain, QStringLiteral("N"));
     }
 };
 

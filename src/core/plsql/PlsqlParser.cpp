@@ -253,12 +253,12 @@ QString codeOnly(const QString& line, LexState* state)
             continue;
         }
         const QChar c = line.at(i);
-        if (c == QLatin1Char('-') && line.mid(i, 2) == QLatin1String("--")) {
+        if (c == QLatin1Char('-') && QStringView(line).mid(i, 2) == QLatin1String("--")) {
             for (qsizetype k = i; k < out.size(); ++k)
                 out[k] = QLatin1Char(' ');
             break;
         }
-        if (c == QLatin1Char('/') && line.mid(i, 2) == QLatin1String("/*")) {
+        if (c == QLatin1Char('/') && QStringView(line).mid(i, 2) == QLatin1String("/*")) {
             *state = LexState::Comment;
             out[i] = out[i + 1] = QLatin1Char(' ');
             i += 2;
@@ -277,12 +277,34 @@ QString codeOnly(const QString& line, LexState* state)
 
 std::vector<Member> listMembers(const QStringList& lines)
 {
+    // Only what the search below looks at is kept: the keywords it names, the brackets and separators,
+    // and the word after PROCEDURE or FUNCTION. Long sources have hundreds of thousands of other words.
+    enum class Kind { Word, Quoted, Procedure, Function, Is, As, Open, Close, End };
     struct Token {
-        QString text; // upper case for words; the name as written for quoted names
+        Kind kind;
         int line;
-        bool quoted;
+        QString text; // the name after PROCEDURE or FUNCTION: upper case, or as written when quoted
+    };
+    const auto keyword = [](QStringView word) {
+        const auto is = [word](const char* k) {
+            return word.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        };
+        switch (word.size()) {
+        case 2:
+            return is("IS") ? Kind::Is : is("AS") ? Kind::As : Kind::Word;
+        case 8:
+            return is("FUNCTION") ? Kind::Function : Kind::Word;
+        case 9:
+            return is("PROCEDURE") ? Kind::Procedure : Kind::Word;
+        default:
+            return Kind::Word;
+        }
     };
     std::vector<Token> tokens;
+    const auto afterHead = [&tokens] {
+        return !tokens.empty() &&
+               (tokens.back().kind == Kind::Procedure || tokens.back().kind == Kind::Function);
+    };
     LexState state = LexState::Code;
     for (int n = 0; n < lines.size(); ++n) {
         const QString code = codeOnly(lines.at(n), &state);
@@ -292,17 +314,25 @@ std::vector<Member> listMembers(const QStringList& lines)
                 qsizetype end = i;
                 while (end < code.size() && isWordChar(code.at(end)))
                     ++end;
-                tokens.push_back({code.mid(i, end - i).toUpper(), n, false});
+                const QStringView word = QStringView(code).mid(i, end - i);
+                const Kind kind = keyword(word);
+                if (afterHead())
+                    tokens.push_back({kind, n, word.toString().toUpper()});
+                else if (kind != Kind::Word || tokens.empty() || tokens.back().kind != Kind::Word)
+                    tokens.push_back({kind, n, QString()});
                 i = end;
             } else if (c == QLatin1Char('"')) {
                 const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
                 const qsizetype stop = end < 0 ? code.size() : end + 1;
-                tokens.push_back({code.mid(i + 1, stop - i - 2), n, true});
+                tokens.push_back({Kind::Quoted, n, afterHead() ? code.mid(i + 1, stop - i - 2) : QString()});
                 i = stop;
             } else {
-                if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(';') ||
-                    c == QLatin1Char(','))
-                    tokens.push_back({QString(c), n, false});
+                if (c == QLatin1Char('('))
+                    tokens.push_back({Kind::Open, n, QString()});
+                else if (c == QLatin1Char(')'))
+                    tokens.push_back({Kind::Close, n, QString()});
+                else if (c == QLatin1Char(';') || c == QLatin1Char(','))
+                    tokens.push_back({Kind::End, n, QString()});
                 ++i;
             }
         }
@@ -312,30 +342,30 @@ std::vector<Member> listMembers(const QStringList& lines)
     std::vector<Member> definitions;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         const Token& t = tokens[i];
-        if (t.quoted || (t.text != QLatin1String("PROCEDURE") && t.text != QLatin1String("FUNCTION")))
+        if (t.kind != Kind::Procedure && t.kind != Kind::Function)
             continue;
         const Token& name = tokens[i + 1];
-        if (!name.quoted && (name.text.isEmpty() || !isWordChar(name.text.at(0))))
+        // A keyword, a bracket or a separator is no name; an empty quoted one is none either.
+        if (name.text.isEmpty())
             continue;
         // A definition reaches IS or AS before the ";" or "," that ends a declaration.
         bool definition = false;
         int depth = 0;
         for (std::size_t k = i + 2; k < tokens.size(); ++k) {
-            const Token& x = tokens[k];
-            if (x.quoted)
-                continue;
-            if (x.text == QLatin1String("("))
+            const Kind x = tokens[k].kind;
+            if (x == Kind::Open)
                 ++depth;
-            else if (x.text == QLatin1String(")"))
+            else if (x == Kind::Close)
                 depth = std::max(0, depth - 1);
-            else if (depth == 0 && (x.text == QLatin1String(";") || x.text == QLatin1String(",")))
+            else if (depth == 0 && x == Kind::End)
                 break;
-            else if (depth == 0 && (x.text == QLatin1String("IS") || x.text == QLatin1String("AS"))) {
+            else if (depth == 0 && (x == Kind::Is || x == Kind::As)) {
                 definition = true;
                 break;
             }
         }
-        Member m{t.text, name.text, t.line};
+        Member m{t.kind == Kind::Procedure ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"),
+                 name.text, t.line};
         (definition ? definitions : declarations).push_back(m);
     }
     return definitions.empty() ? declarations : definitions;

@@ -276,14 +276,38 @@ bool hasHeaderLine(const QString& text)
 
 } // namespace
 
-MacroRows readMacroRows(const QString& fileName)
+namespace {
+
+MacroRows rowsOf(const worksheet::MacroTables& t)
 {
-    const worksheet::MacroTables t = worksheet::loadMacroFile(fileName, false);
     MacroRows rows;
     for (int i = 0; i < t.mcKeys.size(); ++i)
         rows.shortcuts.push_back({t.mcKeys.mid(i, 1), t.shortcutTexts.value(i)});
     rows.macros = t.macros;
     return rows;
+}
+
+} // namespace
+
+MacroRows readMacroRows(const QString& fileName)
+{
+    return rowsOf(worksheet::loadMacroFile(fileName, false));
+}
+
+MacroRows macroRowsOf(const QByteArray& fileBytes)
+{
+    return rowsOf(worksheet::parseMacroBytes(fileBytes, false));
+}
+
+QByteArray macroFileBytes(const MacroRows& rows)
+{
+    worksheet::MacroTables t;
+    for (const ShortcutRow& r : rows.shortcuts) {
+        t.mcKeys += r.key;
+        t.shortcutTexts << r.text;
+    }
+    t.macros = rows.macros;
+    return worksheet::writeMacroText(t).toUtf8();
 }
 
 QString checkMacroRows(const MacroRows& rows)
@@ -294,7 +318,7 @@ QString checkMacroRows(const MacroRows& rows)
         if (r.key.isEmpty())
             return tr("Shortcut %1 has no key.").arg(i + 1);
         const QString name = tr("Shortcut %1 (\"%2\")").arg(i + 1).arg(r.key);
-        if (r.key.size() != 1)
+        if (r.key.size() != 1 || r.key.at(0).isSurrogate())
             return tr("%1: a key is one character.").arg(name);
         if (seen.contains(r.key))
             return tr("%1: the key is used twice.").arg(name);
@@ -323,15 +347,8 @@ SetupResult saveMacroFile(AppState& s, const QString& fileName, const MacroRows&
     if (!problem.isEmpty())
         return {false, problem};
 
-    worksheet::MacroTables t;
-    for (const ShortcutRow& r : rows.shortcuts) {
-        t.mcKeys += r.key;
-        t.shortcutTexts << r.text;
-    }
-    t.macros = rows.macros;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(worksheet::writeMacroText(t).toUtf8()) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(macroFileBytes(rows)) < 0 || !file.commit())
         return {false, nizMacroWriteError(fileName)};
 
     s.currMacroFile = fileName;

@@ -118,13 +118,18 @@ bool descriptorValid(const QString& text);
 struct ShortcutRow {
     QString key;
     QString text;
+    bool operator==(const ShortcutRow&) const = default;
 };
 struct MacroRows {
     std::vector<ShortcutRow> shortcuts;
     std::vector<worksheet::PopupMacro> macros;
+    bool operator==(const MacroRows&) const = default;
 };
 // A missing or unreadable file gives no rows.
 MacroRows readMacroRows(const QString& fileName);
+MacroRows macroRowsOf(const QByteArray& fileBytes);
+// What saveMacroFile() writes for rows that checkMacroRows() accepts.
+QByteArray macroFileBytes(const MacroRows& rows);
 
 // Why the rows cannot be written so that they read back the same; empty when they can. Names the entry.
 QString checkMacroRows(const MacroRows& rows);

@@ -64,10 +64,12 @@ MacroTables parseMacroText(const QString& text, bool withLimits)
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1Char('#'))) {
             flush();
-            // A "#" without a key cannot be typed; taking it would shift every later key onto the
-            // wrong text, so it and its body are left out.
-            if (line.size() < 2 || (withLimits && t.mcKeys.size() >= MacroTables::maxShortcuts)) {
-                if (line.size() >= 2)
+            // A "#" without a key cannot be typed, nor can a key outside the 16-bit range (half of it
+            // would be kept); taking it would shift every later key onto the wrong text, so it and its
+            // body are left out.
+            if (line.size() < 2 || line.at(1).isSurrogate() ||
+                (withLimits && t.mcKeys.size() >= MacroTables::maxShortcuts)) {
+                if (line.size() >= 2 && !line.at(1).isSurrogate())
                     ++t.droppedShortcuts;
                 target = Target::None;
                 continue;
@@ -146,14 +148,20 @@ void setClipboardReader(std::function<QString()> reader)
     clipboardReader() = std::move(reader);
 }
 
-QString prepareInsertTemplate(bool insertBreaks, const QString& templ)
+QString getClipboard()
 {
     std::function<QString()> reader;
     {
         QMutexLocker lock(&sharedMutex());
         reader = clipboardReader();
     }
-    return prepareInsertTemplate(insertBreaks, templ, reader ? reader() : QString());
+    const QString text = reader ? reader() : QString();
+    return text.size() <= 10 ? text : QString();
+}
+
+QString prepareInsertTemplate(bool insertBreaks, const QString& templ)
+{
+    return prepareInsertTemplate(insertBreaks, templ, getClipboard());
 }
 
 QString prepareInsertTemplate(bool insertBreaks, const QString& templ, const QString& clipboardText)

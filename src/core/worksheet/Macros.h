@@ -18,6 +18,7 @@ namespace vexa::worksheet {
 struct PopupMacro {
     QString caption;
     QString text;
+    bool operator==(const PopupMacro&) const = default;
 };
 
 struct MacroTables {
@@ -54,6 +55,9 @@ void resetMacroTables();
 
 // Where prepareInsertTemplate() takes its word from; the program sets the clipboard reader when it starts.
 void setClipboardReader(std::function<QString()> reader);
+
+// The clipboard text when it has at most 10 characters (a word or a table alias such as "a."), else empty.
+QString getClipboard();
 
 // The macro text ready for insertion: every ":?" becomes the clipboard word ("?" when the clipboard is empty
 // or longer than 10 characters), after a blank as it stands, elsewhere with its first letter in upper case;

@@ -1,10 +1,12 @@
 #include "TfmEditPL.h"
 
+#include "EditPLTools.h"
 #include "core/db/Session.h"
 #include "core/plsql/RecentFiles.h"
 #include "core/plsql/TwinFinder.h"
 #include "core/shell/AppState.h"
 #include "ui/common/SessionWorker.h"
+#include "ui/editor/EditorMacros.h"
 #include "ui/editor/TSqlEditor.h"
 #include "ui/shell/Messenger.h"
 
@@ -12,6 +14,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,10 +27,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,6 +43,7 @@ namespace {
 
 constexpr int kSirinaAll = 620;
 constexpr int kErrorPanelHeight = 100;
+constexpr int kToolsLeft = 70;
 
 } // namespace
 
@@ -103,11 +110,10 @@ void TfmEditPL::buildControls()
     m_tbCompile = tool("tbCompile", QStyle::SP_MediaPlay);
     m_tbDebug = tool("tbDebug", QStyle::SP_MessageBoxQuestion);
     m_tbDebug->setCheckable(true);
-    m_tbDebug->setEnabled(false);
     m_tbStatus = tool("tbStatus", QStyle::SP_MessageBoxWarning);
     m_tbTwin = tool("tbTwin", QStyle::SP_ArrowDown);
     m_tbTools = tool("tbTools", QStyle::SP_FileDialogDetailedView);
-    m_tbTools->setEnabled(false);
+    m_tbTools->setCheckable(true);
     m_toolBar->addSeparator();
     m_cbMenja = new QCheckBox(this);
     m_cbMenja->setObjectName(QStringLiteral("cbMenja"));
@@ -121,6 +127,16 @@ void TfmEditPL::buildControls()
     m_toolBar->addSeparator();
     m_tbExit = tool("tbExit", QStyle::SP_DialogCloseButton);
     layout->addWidget(m_toolBar);
+
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("spTools"));
+    m_split->setChildrenCollapsible(false);
+    layout->addWidget(m_split, 1);
+    auto* editColumn = new QWidget(m_split);
+    auto* outerLayout = layout;
+    layout = new QVBoxLayout(editColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
 
     m_lbRecent = new QListWidget(this);
     m_lbRecent->setObjectName(QStringLiteral("lbRecent"));
@@ -172,6 +188,17 @@ void TfmEditPL::buildControls()
     m_pnErrors->hide();
     layout->addWidget(m_pnErrors);
 
+    EditPLTools::Hooks toolHooks;
+    toolHooks.otherWorkOpen = m_hooks.sessionInTransaction;
+    m_tools = new EditPLTools(m_session, m_state, m_meEdit, std::move(toolHooks), messenger(), m_split);
+    m_split->insertWidget(0, m_tools);
+    m_split->setStretchFactor(1, 1);
+    m_tools->hide();
+
+    m_macros = new EditorMacros(m_meEdit, QStringLiteral("pmEditMacros"), m_hooks.clock, this);
+    m_macros->fill(m_state.currMacroFile);
+
+    layout = outerLayout;
     auto* statusRow = new QHBoxLayout;
     m_lbLine = new QLabel(this);
     m_lbLine->setObjectName(QStringLiteral("lbLine"));
@@ -188,6 +215,7 @@ void TfmEditPL::buildControls()
     connect(m_tbSaveAs, &QAction::triggered, this, [this] { btSaveAsClick(); });
     connect(m_tbCompile, &QAction::triggered, this, &TfmEditPL::spCompileClick);
     connect(m_tbTwin, &QAction::triggered, this, &TfmEditPL::btTwinClick);
+    connect(m_tbTools, &QAction::triggered, this, &TfmEditPL::toggleTools);
     connect(m_tbStatus, &QAction::triggered, this, [this] {
         if (m_hooks.openStatusOfObjects)
             m_hooks.openStatusOfObjects();
@@ -218,11 +246,11 @@ void TfmEditPL::setTexts()
     m_tbSaveAs->setToolTip(tr("Save As"));
     m_tbCompile->setToolTip(tr("Compile"));
     m_tbDebug->setText(QStringLiteral("debug"));
-    m_tbDebug->setToolTip(tr("Not available yet"));
+    m_tbDebug->setToolTip(tr("Show each unit before it is sent"));
     m_tbStatus->setToolTip(tr("Status of objects"));
     m_tbTwin->setToolTip(
         QStringLiteral("Išči \"dvojčka\" - pri BEGIN.LOOP dodaj še nekaj unikatnega v vrstici"));
-    m_tbTools->setToolTip(tr("Tools") + QStringLiteral(": ") + tr("Not available yet"));
+    m_tbTools->setToolTip(toolsOpen() ? tr("Close tools") : tr("Tools"));
     m_tbExit->setToolTip(tr("Exit"));
     m_cbMenja->setText(QStringLiteral("Menja"));
     m_lbErrors->setText(tr("Errors:"));
@@ -252,7 +280,12 @@ bool TfmEditPL::eventFilter(QObject* watched, QEvent* event)
                 spCompileClick();
                 return true;
             }
-        } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) {
+            if (m_macros->keyPress(static_cast<QKeyEvent*>(event)))
+                return true;
+        } else if (event->type() == QEvent::KeyRelease) {
+            m_macros->keyRelease(static_cast<QKeyEvent*>(event));
+            updateStatusBar();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
             updateStatusBar();
         }
     } else if (watched == m_lbRecent && event->type() == QEvent::FocusOut) {
@@ -480,10 +513,19 @@ void TfmEditPL::spCompileClick()
     options.userAsDuzezo = m_state.currUserAsDuzezo;
     options.xlateFile =
         m_xlatePath.isEmpty() ? QDir::current().filePath(QStringLiteral("XLATE")) : m_xlatePath;
+    const bool debug = m_tbDebug->isChecked();
     const QStringList lines = m_meEdit->lines();
     // The main session belongs to the main window, which waits for the jobs on it before it ends it.
     const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), &m_session);
-    m_worker->start(session, [this, lines, options](SessionWorker::Call& call) {
+    m_worker->start(session, [this, lines, options, debug](SessionWorker::Call& call) mutable {
+        if (debug) {
+            // Asked on the UI thread while the compile waits; a window gone by then answers No.
+            options.confirmUnit = [this, &call](int index, const QString& text) {
+                bool send = false;
+                call.runOnReceiver([&] { send = askUnit(index, text); });
+                return send;
+            };
+        }
         auto result = std::make_shared<plsql::CompileResult>();
         result->stopped = true; // stays so when a break came before the compile started
         plsql::CompileProgress progress;
@@ -503,6 +545,8 @@ void TfmEditPL::compileEnded(const plsql::CompileResult& result)
     setCompiling(false);
     m_edStatus->setToolTip(QString());
     m_lastResult = result;
+    if (result.ok())
+        m_tbDebug->setChecked(false);
     if (!result.translatedLines.isEmpty() && result.translatedLines != m_meEdit->lines()) {
         m_meEdit->hide();
         m_meEdit->setLines(result.translatedLines);
@@ -557,6 +601,54 @@ void TfmEditPL::compileEnded(const plsql::CompileResult& result)
         AutoCompile = false;
         close();
     }
+}
+
+bool TfmEditPL::askUnit(int index, const QString& text)
+{
+    if (m_hooks.showUnit)
+        return m_hooks.showUnit(this, index, text);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlDebugUnit"));
+    dialog.setWindowTitle(QStringLiteral("debug: ") + tr("Unit %1").arg(index + 1));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QPlainTextEdit(&dialog);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(m_meEdit->editorFont());
+    view->setPlainText(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(view, 1);
+    layout->addWidget(buttons);
+    dialog.resize(600, 400);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TfmEditPL::toolsOpen() const
+{
+    return !m_tools->isHidden();
+}
+
+void TfmEditPL::toggleTools()
+{
+    if (!toolsOpen()) {
+        m_pozicijaLeft = x();
+        const int editWidth = width();
+        m_tools->show();
+        m_split->setSizes({m_sirinaLeft, editWidth});
+        resize(editWidth + m_sirinaLeft, height());
+        move(kToolsLeft, y());
+        m_tools->opened();
+    } else {
+        m_sirinaLeft = m_tools->width();
+        m_tools->closed();
+        m_tools->hide();
+        resize(kSirinaAll, height());
+        move(m_pozicijaLeft, y());
+    }
+    m_tbTools->setChecked(toolsOpen());
+    m_tbTools->setToolTip(toolsOpen() ? tr("Close tools") : tr("Tools"));
 }
 
 void TfmEditPL::showError(int n)

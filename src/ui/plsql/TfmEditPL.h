@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QToolBar;
 
 namespace vexa::db {
@@ -28,6 +29,8 @@ struct AppState;
 
 namespace vexa::ui {
 
+class EditPLTools;
+class EditorMacros;
 class Messenger;
 class SessionWorker;
 class TSqlEditor;
@@ -47,6 +50,11 @@ public:
         std::function<void()> mainSessionLost;
         // "Status of objects": the invalid-objects window.
         std::function<void()> openStatusOfObjects;
+        // "debug": shows unit `index` (0-based) read-only before it is sent; false skips it. Runs on the
+        // UI thread while the compile waits. Null: the editor's own dialog.
+        std::function<bool(QWidget* parent, int index, const QString& text)> showUnit;
+        // Local time in milliseconds, for the macro keys; null: a steady clock.
+        std::function<qint64()> clock;
     };
 
     // `messenger` null: the program's messenger at the time of each message.
@@ -70,6 +78,9 @@ public:
     // Selects the keyword that closes the selected one.
     void btTwinClick();
     void showError(int n); // 1-based
+    // "Tools" and "Close tools".
+    void toggleTools();
+    bool toolsOpen() const;
     // Whether the editor's lines differ from the file as last loaded or saved.
     bool isChanged() const;
 
@@ -92,6 +103,10 @@ public:
     QLineEdit* edErrText() const { return m_edErrText; }
     QLabel* lbObject() const { return m_lbObject; }
     QListWidget* lbRecent() const { return m_lbRecent; }
+    QAction* tbDebug() const { return m_tbDebug; }
+    QAction* tbTools() const { return m_tbTools; }
+    EditPLTools* tools() const { return m_tools; }
+    EditorMacros* macros() const { return m_macros; }
 
 Q_SIGNALS:
     // The window has closed (the project window waits for it).
@@ -117,6 +132,7 @@ private:
     void recentDelete();
     void compileEnded(const plsql::CompileResult& result);
     void setCompiling(bool on);
+    bool askUnit(int index, const QString& text);
     Messenger& messenger() const;
 
     db::Session& m_session;
@@ -135,6 +151,8 @@ private:
     QString m_xlatePath;
     bool m_compiling = false;
     bool m_closeAfterCompile = false;
+    int m_sirinaLeft = 480; // width of the tools panel
+    int m_pozicijaLeft = 0; // where the window stood before the tools opened
     std::vector<plsql::TNapake> m_errors;
     int m_current = 0;
     plsql::CompileResult m_lastResult;
@@ -151,6 +169,9 @@ private:
     QAction* m_tbTwin = nullptr;
     QAction* m_tbExit = nullptr;
     QCheckBox* m_cbMenja = nullptr;
+    QSplitter* m_split = nullptr;
+    EditPLTools* m_tools = nullptr;
+    EditorMacros* m_macros = nullptr;
     QLineEdit* m_edStatus = nullptr;
     TSqlEditor* m_meEdit = nullptr;
     QListWidget* m_lbRecent = nullptr;

@@ -5,6 +5,7 @@
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
+#include "core/plsql/EditorTools.h"
 #include "core/plsql/PlsqlParser.h"
 #include "core/shell/AppState.h"
 #include "ui/common/SessionWorker.h"
@@ -70,12 +71,7 @@ TfmplSQLStru::TfmplSQLStru(db::Session& session, shell::AppState& state, EditorF
         auto listing = std::make_shared<Listing>();
         call.hold([&] {
             try {
-                db::Query users(call.session());
-                users.setSql(QStringList{QStringLiteral("SELECT USERNAME FROM ALL_USERS"),
-                                         QStringLiteral("order by USERNAME")});
-                users.open();
-                for (; !users.eof(); users.next())
-                    listing->users << users.value(0).toString();
+                listing->users = plsql::listUsers(call.session());
             } catch (const db::OraError& e) {
                 listing->error = e.message();
                 return;

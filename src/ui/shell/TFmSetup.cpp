@@ -225,8 +225,10 @@ void TFmSetup::buildSettingsPage(QWidget* page)
     m_cbSmall = new QCheckBox(tr("Minimized Main Screen"));
     m_cbSmall->setObjectName(QStringLiteral("cbSmall"));
     m_cbSmall->setChecked(m_state.currMinimizedMain == QLatin1String("D"));
-    connect(m_cbSmall, &QCheckBox::clicked, this,
-            [this](bool on) { m_state.currMinimizedMain = on ? QStringLiteral("D") : QStringLiteral("N"); });
+    connect(m_cbSmall, &QCheckBox::clicked, this, [this](bool on) {
+        m_state.currMinimizedMain = on ? QStringLiteral("D") : QStringLiteral("N");
+        Q_EMIT minimizedMainChanged(on);
+    });
     place(QString(), m_cbSmall);
 }
 
@@ -398,8 +400,11 @@ void TFmSetup::runApply(bool save)
         }
     };
     const auto report = [this, copy, outcome] {
-        if (outcome->change.applied)
+        const bool languageChanged = copy->currLanguage != m_state.currLanguage;
+        if (outcome->change.applied) {
             m_state = *copy;
+            Q_EMIT settingsApplied(languageChanged);
+        }
         if (!outcome->message.isEmpty())
             Messenger::current().error(this, outcome->message);
         const bool close = outcome->change.applied && outcome->change.dateFormatOk;

@@ -50,6 +50,10 @@ public:
 
 Q_SIGNALS:
     void finishedWork(); // a Change, Save or parameter write has been reported
+    // "Minimized Main Screen" was clicked: the main window collapses (true) or expands at once.
+    void minimizedMainChanged(bool collapsed);
+    // A Change or Save put new settings in place; `languageChanged` when the language is another one.
+    void settingsApplied(bool languageChanged);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 #include "TFmSetup.h"
 #include "TfmConnect.h"
 #include "TfmMain.h"
+#include "core/shell/AfterLogon.h"
 #include "core/shell/MainUtilities.h"
 #include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
@@ -263,6 +264,19 @@ void TfmMain::openSetup(bool autoSave)
     auto* dialog =
         new TFmSetup(*m_osOracle, m_state, m_texts, transactionHolders(), {y(), x()}, autoSave, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &TFmSetup::minimizedMainChanged, this, [this](bool collapsed) {
+        if (collapsed != isCollapsed())
+            toggleMainPanel(collapsed);
+    });
+    connect(dialog, &TFmSetup::settingsApplied, this, [this](bool languageChanged) {
+        if (!languageChanged)
+            return;
+        setLanguageTexts();
+        m_mmRefreshTables->setVisible(!shell::isSlovenian(m_state.currLanguage));
+        setMainCaption(m_osOracle->isConnected()
+                           ? shell::connectedTitle(m_state, m_texts.nizMain, m_multiUserMark)
+                           : m_texts.nizMain + QStringLiteral("    ") + m_state.p_verzijaPLSQL);
+    });
     dialog->open();
 }
 

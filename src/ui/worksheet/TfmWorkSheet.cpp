@@ -11,6 +11,7 @@
 #include "core/worksheet/Macros.h"
 #include "ui/common/SessionWorker.h"
 #include "ui/common/ToolLook.h"
+#include "ui/editor/EditorMacros.h"
 #include "ui/editor/TSqlEditor.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/IGridUtils.h"
@@ -236,13 +237,7 @@ void TfmWorkSheet::buildControls()
     layout->addWidget(splitter);
     setCentralWidget(central);
 
-    m_pmWorkMacros = new QMenu(this);
-    m_pmWorkMacros->setObjectName(QStringLiteral("pmWorkMacros"));
-    m_meWork->textWidget()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_meWork->textWidget(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (!m_pmWorkMacros->isEmpty())
-            m_pmWorkMacros->popup(m_meWork->textWidget()->mapToGlobal(pos));
-    });
+    m_macros = new EditorMacros(m_meWork, QStringLiteral("pmWorkMacros"), m_hooks.clock, this);
 
     m_tiTimer = new QTimer(this);
     m_tiTimer->setObjectName(QStringLiteral("tiTimer"));
@@ -492,23 +487,12 @@ void TfmWorkSheet::createWindow()
 
 void TfmWorkSheet::fillMacroPopup()
 {
-    m_pmWorkMacros->clear();
-    const worksheet::MacroTables& tables = worksheet::preberiMacroTipke(m_state.currMacroFile);
-    for (int i = 0; i < tables.nrMacros(); ++i) {
-        QAction* a = m_pmWorkMacros->addAction(tables.macros[std::size_t(i)].caption);
-        connect(a, &QAction::triggered, this, [this, i] { pmWorkMacrosClick(i); });
-    }
-    m_macroKeys =
-        std::make_unique<worksheet::MacroKeyState>(tables.mcKeys, tables.shortcutTexts, m_hooks.clock);
+    m_macros->fill(m_state.currMacroFile);
 }
 
-void TfmWorkSheet::pmWorkMacrosClick(int index)
+QMenu* TfmWorkSheet::pmWorkMacros() const
 {
-    const worksheet::MacroTables& tables = worksheet::preberiMacroTipke(m_state.currMacroFile);
-    if (index < 0 || index >= tables.nrMacros())
-        return;
-    const QString text = shell::brezNL(tables.macros[std::size_t(index)].text);
-    m_meWork->insertAtCursor(worksheet::prepareInsertTemplate(true, text));
+    return m_macros->menu();
 }
 
 void TfmWorkSheet::enableOutputCapture()

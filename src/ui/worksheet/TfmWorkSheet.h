@@ -46,6 +46,7 @@ class QueryByExamplePanel;
 class Messenger;
 class ResultModel;
 class TfmGetPict;
+class EditorMacros;
 class TSqlEditor;
 class TThemedDBGrid;
 class WorkSheetHistoryPage;
@@ -123,7 +124,7 @@ public:
     QPushButton* btRollback() const { return m_btRollback; }
     QLabel* lbCas() const { return m_lbCas; }
     QLabel* statisticsValue(int i) const { return m_statValues[i]; }
-    QMenu* pmWorkMacros() const { return m_pmWorkMacros; }
+    QMenu* pmWorkMacros() const;
     QWidget* pnExecute() const { return m_pnExecute; }
     QAction* action(const QString& objectName) const;
 
@@ -141,7 +142,6 @@ public:
     void mmSaveAsClick();
     void btClearClick();
     void mmConvertStringClick();
-    void pmWorkMacrosClick(int index);
     void showPage(Page p);
 
     // The statement history: the ring in memory and its copy in the history table.
@@ -217,7 +217,6 @@ private:
     QAction* addAction(QMenu* menu, const char* objectName, bool checkable = false);
     bool handleKeyPress(QObject* watched, QKeyEvent* event);
     bool handleKeyRelease(QObject* watched, QKeyEvent* event);
-    void insertMacroText(const QString& text);
     void setTransactionButtons(bool enabled);
     void refreshTransactionButtons();
     void setCaptionWithFile();
@@ -298,7 +297,7 @@ private:
     bool m_breakRequested = false;
     bool m_closing = false;
 
-    std::unique_ptr<worksheet::MacroKeyState> m_macroKeys;
+    EditorMacros* m_macros = nullptr;
     bool m_lastKeyIgnore = false;
 
     // Controls.
@@ -334,7 +333,6 @@ private:
     QLabel* m_lbStatistics = nullptr;
     QLabel* m_statNames[5] = {};
     QLabel* m_statValues[5] = {};
-    QMenu* m_pmWorkMacros = nullptr;
     QTimer* m_tiTimer = nullptr;
     QTimer* m_tiBreak = nullptr;
 

@@ -5,6 +5,7 @@
 #include "core/common/TextCodec.h"
 #include "core/shell/AppState.h"
 #include "core/worksheet/Macros.h"
+#include "ui/editor/EditorMacros.h"
 #include "ui/editor/TSqlEditor.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/IGridUtils.h"
@@ -166,14 +167,7 @@ bool TfmWorkSheet::handleKeyPress(QObject* watched, QKeyEvent* event)
         return false;
     if (ctrl && (key == Qt::Key_D || key == Qt::Key_T))
         return true; // acted on when released
-    const bool ctrlOrAlt = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    const QString text = event->text();
-    if (ctrlOrAlt || text.size() != 1 || !text.at(0).isPrint())
-        return false;
-    const worksheet::MacroKeyState::Decision d = m_macroKeys->keyPress(text.at(0), event->isAutoRepeat());
-    if (!d.insertText.isEmpty())
-        insertMacroText(d.insertText);
-    return !d.passKey;
+    return m_macros->keyPress(event);
 }
 
 bool TfmWorkSheet::handleKeyRelease(QObject* watched, QKeyEvent* event)
@@ -187,17 +181,8 @@ bool TfmWorkSheet::handleKeyRelease(QObject* watched, QKeyEvent* event)
         m_meWork->setText(QStringLiteral("SET TRANSACTION USE ROLLBACK SEGMENT ") + m_state.currLargeRBName);
         m_meWork->setCursorPosition(1, int(m_meWork->text().size()) + 1);
     }
-    const bool ctrlOrAlt = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    const QString text = m_macroKeys->keyRelease(ctrlOrAlt, event->isAutoRepeat());
-    if (!text.isEmpty())
-        insertMacroText(text);
+    m_macros->keyRelease(event);
     return false;
-}
-
-void TfmWorkSheet::insertMacroText(const QString& text)
-{
-    // A single character is a held key typed as itself; longer texts are macros, prepared as they go in.
-    m_meWork->insertAtCursor(text.size() == 1 ? text : worksheet::prepareInsertTemplate(false, text));
 }
 
 } // namespace vexa::ui

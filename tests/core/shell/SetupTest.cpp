@@ -316,6 +316,7 @@ TEST(MacroRows, ChecksNameTheEntryAndLeaveTheFileUntouched)
     const std::vector<Case> cases = {
         {"empty key", {{{"", "x"}}, {}}, "Shortcut 1 has no key."},
         {"long key", {{{"s", "a"}, {"ab", "b"}}, {}}, "Shortcut 2 (\"ab\"): a key is one character."},
+        {"half of a character", {{{QString(QChar(0xD83D)), "a"}}, {}}, "Shortcut 1 (\""},
         {"repeated key", {{{"s", "a"}, {"s", "b"}}, {}}, "Shortcut 2 (\"s\"): the key is used twice."},
         {"# line", {{{"s", "select\r\n#x"}}, {}}, "Shortcut 1 (\"s\"): a line of the text begins"},
         {"/ line", {{}, {{"Top", "a\n/b"}}}, "Macro 1 (\"Top\"): a line of the text begins"},

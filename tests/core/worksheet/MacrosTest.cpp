@@ -42,6 +42,15 @@ TEST(MacroFile, KeylessShortcutIsLeftOutSoLaterKeysKeepTheirTexts)
     EXPECT_EQ(t.shortcutText('b'), "B");
 }
 
+TEST(MacroFile, KeyOutsideSixteenBitsIsLeftOutWhole)
+{
+    // Half of the character would be a key nobody can type, and saved back it would not be the same.
+    const MacroTables t = parseMacroText(QStringLiteral("#a\r\nA\r\n#\U0001F600\r\nlost\r\n#b\r\nB\r\n"));
+    EXPECT_EQ(t.mcKeys, "ab");
+    EXPECT_EQ(t.shortcutText('b'), "B");
+    EXPECT_EQ(t.droppedShortcuts, 0);
+}
+
 TEST(MacroFile, LimitsCutLongFiles)
 {
     QString text;

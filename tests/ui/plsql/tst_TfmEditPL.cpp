@@ -1,4 +1,5 @@
 #include "CompileReplay.h"
+#include "EditPLEnv.h"
 #include "RecordingMessenger.h"
 #include "core/common/Language.h"
 #include "core/common/TextCodec.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace vexa;
+using vexa::test::Env;
 using vexa::ui::TfmEditPL;
 
 namespace {
@@ -43,54 +45,6 @@ const char* const kPackage = "CREATE OR REPLACE PACKAGE pck_x IS\r\n"      // 1
                              "  END;\r\n"                                  // 11
                              "END pck_x;\r\n"                              // 12
                              "/\r\n";
-
-// The main session on the test instance, a folder for files, and the editor under test.
-struct Env {
-    std::shared_ptr<db::Scenario> sc = std::make_shared<db::Scenario>();
-    db::Session session{std::make_unique<db::ReplayBackend>(sc), QStringLiteral("main")};
-    shell::AppState state;
-    test::RecordingMessenger messages;
-    QTemporaryDir dir;
-    bool worksheetInTransaction = false;
-    QPointer<TfmEditPL> w;
-
-    explicit Env(const QString& language = QStringLiteral("ANG"))
-    {
-        common::installLanguage(language);
-        state.connUser = QStringLiteral("KALM");
-        state.connServer = QStringLiteral("PROD");
-        session.setLogon(QStringLiteral("KALM"), QStringLiteral("secret"), QStringLiteral("PROD"));
-        session.connect();
-        TfmEditPL::Hooks hooks;
-        hooks.sessionInTransaction = [this] { return worksheetInTransaction; };
-        w = new TfmEditPL(session, state, std::move(hooks));
-        w->setRecentFilesPath(dir.filePath(QStringLiteral("PL_SQL.INI")));
-        w->setXlatePath(dir.filePath(QStringLiteral("XLATE")));
-        w->show();
-    }
-    ~Env()
-    {
-        if (w) {
-            w->meEdit()->setLines({}); // no change check question
-            delete w.data();
-        }
-        common::installLanguage(QStringLiteral("ANG"));
-    }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
-    bool compile()
-    {
-        QSignalSpy done(w.data(), &TfmEditPL::compileFinished);
-        w->spCompileClick();
-        return done.wait(5000);
-    }
-};
 
 // The package compiles, its body has two errors.
 void expectPackageCompile(Env& env)

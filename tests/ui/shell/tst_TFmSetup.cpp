@@ -20,7 +20,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QDrag>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 using namespace vexa;
@@ -266,6 +269,57 @@ private Q_SLOTS:
         QCOMPARE(
             f.readAll(),
             QByteArray("#s\r\nselect * from\r\n/Header\r\n-- :?\r\nline 2\r\n/Second\r\nbegin\r\nnull;\r\n"));
+    }
+
+    // A real drag: the offscreen platform ends every drag at once, so this runs under X (see CMakeLists.txt).
+    void macroRowsReorderByDragging()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("the offscreen platform has no drag and drop");
+        Env e;
+        {
+            QFile f(e.state.currMacroFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#a\r\nA\r\n#b\r\nB\r\n#c\r\nC\r\n/One\r\n1\r\n/Two\r\n2\r\n");
+        }
+        e.open();
+        e.w->showPage(1);
+        QVERIFY(QTest::qWaitForWindowExposed(e.w.data()));
+        auto* grid = e.find<QTreeWidget>("sgShortcuts");
+        QCOMPARE(grid->topLevelItemCount(), 3);
+        QWidget* view = grid->viewport();
+        const QPoint from = grid->visualItemRect(grid->topLevelItem(0)).center();
+        // Onto the lower half of the last row: the dragged row goes after it, not into it.
+        const QRect last = grid->visualItemRect(grid->topLevelItem(2));
+        const QPoint to(last.center().x(), last.bottom() - 2);
+        QWindow* window = e.w->windowHandle();
+        const QPoint fromInWindow = view->mapTo(e.w.data(), from);
+        const QPoint toInWindow = view->mapTo(e.w.data(), to);
+        // The drag runs its own loop once it starts: the rest of the gesture comes from inside it, once the
+        // drag is there (a release before it would leave the drag waiting for one).
+        QTimer gesture;
+        QObject::connect(&gesture, &QTimer::timeout, [&gesture, grid, window, toInWindow] {
+            if (grid->findChildren<QDrag*>().isEmpty())
+                return;
+            gesture.stop();
+            QTest::mouseMove(window, toInWindow);
+            QTest::mouseMove(window, toInWindow + QPoint(1, 0));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, toInWindow + QPoint(1, 0));
+        });
+        gesture.start(20);
+        QTest::mousePress(window, Qt::LeftButton, {}, fromInWindow);
+        QTest::mouseMove(window, fromInWindow + QPoint(0, 5));
+        QTest::mouseMove(window, fromInWindow + QPoint(0, 2 * QApplication::startDragDistance() + 5));
+        QTRY_COMPARE(grid->topLevelItem(0)->text(0), QStringLiteral("b"));
+        QCOMPARE(grid->topLevelItemCount(), 3);
+        QCOMPARE(grid->topLevelItem(1)->text(0), QStringLiteral("c"));
+        QCOMPARE(grid->topLevelItem(2)->text(0), QStringLiteral("a"));
+        QCOMPARE(grid->topLevelItem(2)->childCount(), 0);
+
+        e.find<QPushButton>("btSaveMacros")->click();
+        QFile f(e.state.currMacroFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("#b\r\nB\r\n#c\r\nC\r\n#a\r\nA\r\n/One\r\n1\r\n/Two\r\n2\r\n"));
     }
 };
 
