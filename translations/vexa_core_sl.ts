@@ -660,6 +660,36 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     </message>
 </context>
 <context>
+    <name>vexa::structure</name>
+    <message>
+        <source>The script could not be saved into %1: %2</source>
+        <translation>Skripte ni bilo mogoče shraniti v %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 manjka</translation>
+    </message>
+    <message>
+        <source>%1 differs from what was read before</source>
+        <translation>%1 se razlikuje od prej prebranega</translation>
+    </message>
+    <message>
+        <source>Database link</source>
+        <translation>Povezava na bazo</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Lastnik</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::structure::DisabledKeys</name>
+    <message>
+        <source>The columns of %1 and of the key it references do not pair up</source>
+        <translation>Kolone %1 in ključa, na katerega kaže, se ne ujemajo</translation>
+    </message>
+</context>
+<context>
     <name>vexa::worksheet</name>
     <message>
         <source>a quote is not closed</source>

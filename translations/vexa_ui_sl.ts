@@ -133,6 +133,15 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::StructureUi</name>
+    <message>
+        <source>The main session holds uncommitted changes (here or in a worksheet).
+The statement commits them. Continue?</source>
+        <translation>Glavna seja ima nepotrjene spremembe (tu ali v delovnem listu).
+Ukaz jih potrdi. Nadaljujem?</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TFmSetup</name>
     <message>
         <source>Date Format</source>
@@ -780,6 +789,88 @@
     <message>
         <source>&amp;Exit</source>
         <translation>Izhod</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmDisRef</name>
+    <message>
+        <source>Disabled referencies</source>
+        <translation>Nevklopljeni konstrainti</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>TABLE:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Column:</source>
+        <translation>Kolona:</translation>
+    </message>
+    <message>
+        <source>&amp;Errors</source>
+        <translation>&amp;Napake</translation>
+    </message>
+    <message>
+        <source>Copy query</source>
+        <translation>Kopiraj poizvedbo v clipboard</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>&amp;Vklop</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>Searching</source>
+        <translation>Iščem</translation>
+    </message>
+    <message>
+        <source>Enabling</source>
+        <translation>Vklop konstrainta</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmDisTrigg</name>
+    <message>
+        <source>Disabled Triggers</source>
+        <translation>Triggerji</translation>
+    </message>
+    <message>
+        <source>Owner: </source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Izklopljeni</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Vklopljeni</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Enable</source>
+        <translation>&amp;Vklopi</translation>
+    </message>
+    <message>
+        <source>&amp;Disable</source>
+        <translation>&amp;Izklopi</translation>
+    </message>
+    <message>
+        <source>Show Memo</source>
+        <translation>Prikaži trigger</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>&amp;Zapri</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,8 @@
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/scripts/TfmtableUtil.h"
+#include "ui/structure/TfmDisRef.h"
+#include "ui/structure/TfmDisTrigg.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -149,8 +151,14 @@ void TfmMain::buildMenus()
     addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), notBuilt);
     addEntry(u, "mmCheckTables", QT_TR_NOOP("C&heck tables"), notBuilt);
     addEntry(u, "mmRepairTable", QT_TR_NOOP("&Repair table"), notBuilt);
-    addEntry(u, "mmDisabledConstraints", QT_TR_NOOP("Search for disabled constraints"), notBuilt);
-    addEntry(u, "mmDisabledTriggers", QT_TR_NOOP("Search for disabled triggers"), notBuilt);
+    QAction* disabledKeys =
+        addEntry(u, "mmDisabledConstraints", QT_TR_NOOP("Search for disabled constraints"), true);
+    connect(disabledKeys, &QAction::triggered, this,
+            [this] { (new TfmDisRef(*m_osOracle, m_state, mainSessionHoldsWork(), this))->show(); });
+    QAction* disabledTriggers =
+        addEntry(u, "mmDisabledTriggers", QT_TR_NOOP("Search for disabled triggers"), true);
+    connect(disabledTriggers, &QAction::triggered, this,
+            [this] { (new TfmDisTrigg(*m_osOracle, m_state, mainSessionHoldsWork(), this))->show(); });
     addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), notBuilt)->setVisible(false);
     QAction* reccount = addEntry(u, "mmTablesReccount", QT_TR_NOOP("Tables-reccount"), true);
     connect(reccount, &QAction::triggered, this, &TfmMain::openTableUtilWindow);
@@ -235,6 +243,12 @@ void TfmMain::buildToolBar()
 
     m_connectionTools << workSheet << workSheetScript << version << editPL << script << errors << tables
                       << plsql;
+}
+
+// For the structure tools: their DDL commits what the main session or a worksheet on it holds.
+std::function<bool()> TfmMain::mainSessionHoldsWork()
+{
+    return [this] { return shell::openTransactions(*m_osOracle, transactionHolders()).any(); };
 }
 
 // A tool button that first offers the open windows of its kind (with "New") and opens a new one when
