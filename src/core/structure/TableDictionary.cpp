@@ -157,6 +157,23 @@ std::vector<TableRow> searchTables(db::Session& s, const QString& link, const QS
     return out;
 }
 
+std::vector<ColumnSearchRow> searchColumns(db::Session& s, const QString& link, const QString& owner,
+                                           const QString& tablePrefix, const QString& columnPrefix)
+{
+    db::Query q(s);
+    q.setSql(columnSearchSql(link));
+    q.bind(QStringLiteral("upor"), db::Value::text(owner));
+    q.bind(QStringLiteral("tabela"), db::Value::text(tablePrefix + QLatin1Char('%')));
+    q.bind(QStringLiteral("kolona"), db::Value::text(columnPrefix + QLatin1Char('%')));
+    q.open();
+    std::vector<ColumnSearchRow> out;
+    for (; !q.eof(); q.next())
+        out.push_back({text(q, "OWNER"), text(q, "TABLE_NAME"), text(q, "COLUMN_NAME"), text(q, "DATA_TYPE"),
+                       text(q, "DATA_LENGTH"), text(q, "DATA_PRECISION"), text(q, "NULLABLE"),
+                       text(q, "DATA_DEFAULT")});
+    return out;
+}
+
 std::vector<ColumnRow> readColumns(db::Session& s, const QString& link, const QString& owner,
                                    const QString& table, const QString& sortColumn)
 {

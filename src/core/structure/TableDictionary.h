@@ -64,7 +64,13 @@ struct TableRow {
     QString owner, table, tablespace;
 };
 
+struct ColumnSearchRow {
+    QString owner, table, column, type, length, precision, nullable, defaultValue;
+};
+
 // Each read throws OraError.
+std::vector<ColumnSearchRow> searchColumns(db::Session& s, const QString& link, const QString& owner,
+                                           const QString& tablePrefix, const QString& columnPrefix);
 std::vector<TableRow> searchTables(db::Session& s, const QString& link, const QString& ownerPrefix,
                                    const QString& tablePrefix);
 std::vector<ColumnRow> readColumns(db::Session& s, const QString& link, const QString& owner,

@@ -17,6 +17,7 @@
 #include "ui/scripts/TfmtableUtil.h"
 #include "ui/structure/TfmDisRef.h"
 #include "ui/structure/TfmDisTrigg.h"
+#include "ui/structure/TfmTableStru.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -101,7 +102,8 @@ void TfmMain::buildMenus()
     connect(m_mmExecuteScript, &QAction::triggered, this, [this] { openScriptWindow(); });
 
     m_mmStructures = addMenu("mmStructures", QT_TR_NOOP("Stru&ctures"));
-    addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), notBuilt);
+    QAction* tableStructures = addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), true);
+    connect(tableStructures, &QAction::triggered, this, &TfmMain::openTableStructures);
     QAction* plsqlBlocks = addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), true);
     connect(plsqlBlocks, &QAction::triggered, this, [this] { openPlsqlStructures(); });
     QAction* grants = addEntry(m_mmStructures, "mmGrantRevoke", QT_TR_NOOP("Grant/Revoke rigjts"), true);
@@ -225,7 +227,8 @@ void TfmMain::buildToolBar()
     connectChooser(script, QStringLiteral("fmScript"), [this] { openScriptWindow(); });
     QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, true);
     connectChooser(errors, QStringLiteral("fmErrors"), [this] { openErrorsWindow(); });
-    QAction* tables = addTool("tbTableStru", QT_TR_NOOP("Table Structures"), QStyle::SP_DirIcon, notBuilt);
+    QAction* tables = addTool("tbTableStru", QT_TR_NOOP("Table Structures"), QStyle::SP_DirIcon, true);
+    connectChooser(tables, QStringLiteral("fmTableStru"), [this] { openTableStructures(); });
     QAction* plsql = addTool("tbPLSQLStru", QT_TR_NOOP("PL/SQL structures"), QStyle::SP_DirLinkIcon, true);
     connectChooser(plsql, QStringLiteral("fmplSQLStru"), [this] { openPlsqlStructures(); });
     m_toolBar->addSeparator();
@@ -292,6 +295,13 @@ void TfmMain::openScriptWindow()
 void TfmMain::openGrantWindow()
 {
     (new TfmGrantAll(*m_osOracle, m_state, this))->show();
+}
+
+void TfmMain::openTableStructures()
+{
+    TfmTableStru::Hooks h;
+    h.pendingWork = mainSessionHoldsWork();
+    (new TfmTableStru(*m_osOracle, m_state, std::move(h), this))->show();
 }
 
 void TfmMain::openTableUtilWindow()

@@ -3,13 +3,20 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTableWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace vexa::db {
 class Session;
 }
+
+namespace vexa::structure {
+struct ReferenceNode;
+struct DependencyNode;
+} // namespace vexa::structure
 
 namespace vexa::ui {
 
@@ -26,5 +33,9 @@ bool confirmDdl(QWidget* parent, Messenger& messenger, const std::function<bool(
 // A read-only grid of text rows, selected by whole rows.
 void setupListGrid(QTableWidget* grid, int columns);
 void setGridRow(QTableWidget* grid, int row, const QStringList& cells);
+
+// The two trees of a table, shared by the references window and the structure browser.
+void fillReferenceTree(QTreeWidget* tree, const std::vector<structure::ReferenceNode>& nodes);
+void fillDependencyTree(QTreeWidget* tree, const std::vector<structure::DependencyNode>& nodes);
 
 } // namespace vexa::ui
