@@ -1569,6 +1569,174 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmTableStru</name>
+    <message>
+        <source>Table structure</source>
+        <translation>TABELE-strukture,podatki...</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Upor.:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Column:</source>
+        <translation>Polje:</translation>
+    </message>
+    <message>
+        <source>Search columns</source>
+        <translation>Iskanje kolon</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Izbira</translation>
+    </message>
+    <message>
+        <source>Tables</source>
+        <translation>Tabele</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Struktura</translation>
+    </message>
+    <message>
+        <source>Constraints</source>
+        <translation>Konstrainti</translation>
+    </message>
+    <message>
+        <source>D A T A</source>
+        <translation>P O D A T K I</translation>
+    </message>
+    <message>
+        <source>Dependencies</source>
+        <translation>Odvisnosti</translation>
+    </message>
+    <message>
+        <source>Enable/Disable</source>
+        <translation>Ukini/Dovoli</translation>
+    </message>
+    <message>
+        <source>Indexes</source>
+        <translation>Indeksi</translation>
+    </message>
+    <message>
+        <source>References</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>Triggers</source>
+        <translation>Trigerji</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Prik.</translation>
+    </message>
+    <message>
+        <source>Column name</source>
+        <translation>Ime polja</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>Len</source>
+        <translation>Dol</translation>
+    </message>
+    <message>
+        <source>Prec</source>
+        <translation>Dec</translation>
+    </message>
+    <message>
+        <source>Null</source>
+        <translation>Prazno</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Komentar</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <translation>Zap.št</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Prednast.</translation>
+    </message>
+    <message>
+        <source>Index Name</source>
+        <translation>Indeks</translation>
+    </message>
+    <message>
+        <source>Constraint Name</source>
+        <translation>Konstraint</translation>
+    </message>
+    <message>
+        <source>Primary Key / Value</source>
+        <translation>Primarni ključ /Vrednost</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Drop option</source>
+        <translation>Tip brisanja</translation>
+    </message>
+    <message>
+        <source>Prepare Script</source>
+        <translation>Pripravi skripto</translation>
+    </message>
+    <message>
+        <source>Disable References</source>
+        <translation>Izklopi reference</translation>
+    </message>
+    <message>
+        <source>Enable References</source>
+        <translation>Vklopi reference</translation>
+    </message>
+    <message>
+        <source>Drop References</source>
+        <translation>Briši reference</translation>
+    </message>
+    <message>
+        <source>Create References</source>
+        <translation>Kreiraj reference</translation>
+    </message>
+    <message>
+        <source>SUCCESFULL</source>
+        <translation>USPEŠNO</translation>
+    </message>
+    <message>
+        <source>UNSUCCESFULL</source>
+        <translation>NEUSPEŠNO</translation>
+    </message>
+    <message>
+        <source>Script is saved into </source>
+        <translation>Skripta je shranjena v datoteko </translation>
+    </message>
+    <message>
+        <source>Drop constraint %1 of %2.%3?</source>
+        <translation>Brišem konstraint %1 tabele %2.%3?</translation>
+    </message>
+    <message>
+        <source>Drop index %1.%2?</source>
+        <translation>Brišem indeks %1.%2?</translation>
+    </message>
+    <message>
+        <source>The keys are not as they were before:</source>
+        <translation>Ključi niso taki, kot so bili prej:</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <comment>index columns</comment>
+        <translation>Polje</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmWorkSheet</name>
     <message>
         <source>Block gets:</source>

@@ -5,6 +5,7 @@
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
 #include "core/shell/AppState.h"
+#include "core/shell/Texts.h"
 #include "core/structure/ReferenceTree.h"
 #include "ui/common/SessionWorker.h"
 #include "ui/common/ToolLook.h"
@@ -298,22 +299,22 @@ void TfmTableStru::buildControls()
             return;
         m_sgConstraint->setCurrentCell(row, 0);
         QMenu menu(this);
-        menu.addAction(tr("Drop"), this, &TfmTableStru::dropConstraint);
+        menu.addAction(QStringLiteral("Drop"), this, &TfmTableStru::dropConstraint);
         const bool enabled = m_sgConstraint->item(row, 3)->text() == QLatin1String("ENABLED");
-        menu.addAction(enabled ? tr("Disable") : tr("Enable"), this, &TfmTableStru::switchConstraint);
+        menu.addAction(enabled ? QStringLiteral("Disable") : QStringLiteral("Enable"), this, &TfmTableStru::switchConstraint);
         menu.exec(m_sgConstraint->viewport()->mapToGlobal(at));
     });
     m_sgIndex->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_sgIndex, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.addAction(tr("Drop"), this, &TfmTableStru::dropIndex);
+        menu.addAction(QStringLiteral("Drop"), this, &TfmTableStru::dropIndex);
         menu.exec(m_sgIndex->viewport()->mapToGlobal(at));
     });
     m_grTriggers->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grTriggers, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.addAction(tr("Disable"), this, [this] { switchTrigger(false); });
-        menu.addAction(tr("Enable"), this, [this] { switchTrigger(true); });
+        menu.addAction(QStringLiteral("Disable"), this, [this] { switchTrigger(false); });
+        menu.addAction(QStringLiteral("Enable"), this, [this] { switchTrigger(true); });
         menu.exec(m_grTriggers->viewport()->mapToGlobal(at));
     });
 }
@@ -385,9 +386,11 @@ void TfmTableStru::setTexts()
     m_btStru->setToolTip(QStringLiteral("Execute"));
     m_btSelection->setText(tr("Selection"));
     m_btSelection->setToolTip(QStringLiteral("Selection ON/OFF"));
-    m_btRefresh->setText(tr("Refresh"));
-    m_btExit->setText(tr("Exit"));
-    m_btSelSave->setText(tr("Save"));
+    // The shared captions of the main window.
+    const shell::SharedTexts shared = shell::sharedTexts(m_state.currLanguage);
+    m_btRefresh->setText(shared.nizRefresh);
+    m_btExit->setText(shared.nizExit);
+    m_btSelSave->setText(shared.nizSave);
     const QStringList tabs = {tr("Tables"),  tr("Columns"),      tr("Constraints"),
                               tr("D A T A"), tr("Dependencies"), tr("Enable/Disable"),
                               tr("Indexes"), tr("References"),   tr("Triggers")};
@@ -395,7 +398,7 @@ void TfmTableStru::setTexts()
         m_pages->setTabText(i, tabs.at(i));
     m_sgColumns->setHorizontalHeaderLabels({tr("Show"), tr("Column name"), tr("Type"), tr("Len"), tr("Prec"),
                                             tr("Null"), tr("Comment"), tr("id"), tr("Default")});
-    m_sgIndex->setHorizontalHeaderLabels({tr("Index Name"), tr("Columns")});
+    m_sgIndex->setHorizontalHeaderLabels({tr("Index Name"), tr("Columns", "index columns")});
     m_sgConstraint->setHorizontalHeaderLabels(
         {tr("Constraint Name"), tr("Primary Key / Value"), tr("Type"), tr("Status")});
     m_grTriggers->setHorizontalHeaderLabels({QStringLiteral("TRIGGER_NAME"), QStringLiteral("STATUS"),
