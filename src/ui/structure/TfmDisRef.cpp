@@ -168,6 +168,7 @@ void TfmDisRef::btRefrNapClick()
                 const structure::DisabledKey& k = m_keys[std::size_t(i)];
                 setGridRow(m_grid, i, {k.table, k.name, k.refConstraint, k.owner});
             }
+            m_grid->resizeColumnsToContents();
             if (!m_keys.empty())
                 m_grid->setCurrentCell(0, 0);
             buildOrphanQuery();

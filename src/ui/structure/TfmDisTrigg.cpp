@@ -160,6 +160,7 @@ void TfmDisTrigg::showList(const structure::TriggerList& list)
         const structure::TriggerEntry& t = m_triggers[std::size_t(i)];
         setGridRow(m_grid, i, {t.tableOwner, t.table, t.name});
     }
+    m_grid->resizeColumnsToContents();
     if (!m_triggers.empty())
         m_grid->setCurrentCell(0, 0);
     showBody();
