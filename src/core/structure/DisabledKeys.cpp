@@ -1,5 +1,6 @@
 #include "DisabledKeys.h"
 
+#include "FieldText.h"
 #include "core/common/OracleNames.h"
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
@@ -13,11 +14,6 @@ using common::sqlName;
 
 namespace {
 
-QString field(const db::Query& q, const char* name)
-{
-    return q.field(QLatin1String(name)).toString();
-}
-
 std::vector<KeyColumn> readColumns(db::Session& s, const QString& owner, const QString& constraint,
                                    QString* table)
 {
@@ -28,8 +24,8 @@ std::vector<KeyColumn> readColumns(db::Session& s, const QString& owner, const Q
     q.open();
     std::vector<KeyColumn> out;
     for (; !q.eof(); q.next()) {
-        out.push_back({field(q, "COLUMN_NAME"), int(q.field(QStringLiteral("POSITION")).toInt())});
-        *table = field(q, "TABLE_NAME");
+        out.push_back({fieldText(q, "COLUMN_NAME"), int(q.field(QStringLiteral("POSITION")).toInt())});
+        *table = fieldText(q, "TABLE_NAME");
     }
     return out;
 }
@@ -60,8 +56,9 @@ DisabledKeysRead readDisabledKeys(db::Session& s, const QString& owner)
                owner.trimmed().isEmpty() ? db::Value() : db::Value::text(owner.trimmed()));
         q.open();
         for (; !q.eof(); q.next())
-            r.keys.push_back({field(q, "OWNER"), field(q, "TABLE_NAME"), field(q, "CONSTRAINT_NAME"),
-                              field(q, "R_OWNER"), field(q, "R_CONSTRAINT_NAME")});
+            r.keys.push_back({fieldText(q, "OWNER"), fieldText(q, "TABLE_NAME"),
+                              fieldText(q, "CONSTRAINT_NAME"), fieldText(q, "R_OWNER"),
+                              fieldText(q, "R_CONSTRAINT_NAME")});
     } catch (const db::OraError& e) {
         r.ok = false;
         r.message = e.message();

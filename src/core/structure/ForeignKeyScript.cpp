@@ -1,5 +1,6 @@
 #include "ForeignKeyScript.h"
 
+#include "FieldText.h"
 #include "core/common/OracleNames.h"
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
@@ -21,11 +22,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("vexa::structure::ForeignKeyScript", text);
-}
-
-QString field(const db::Query& q, const char* name)
-{
-    return q.field(QLatin1String(name)).toString();
 }
 
 QString quoted(QString name)
@@ -95,7 +91,7 @@ ForeignKeyRead readForeignKeys(db::Session& s, const QString& owner, const QStri
             q.bind(QStringLiteral("tabela"), db::Value::text(table));
             q.open();
             for (; !q.eof(); q.next())
-                keyColumns[field(q, "CONSTRAINT_NAME")] << field(q, "COLUMN_NAME");
+                keyColumns[fieldText(q, "CONSTRAINT_NAME")] << fieldText(q, "COLUMN_NAME");
         }
         db::Query q(s);
         q.setSql(allForeignKeysSql());
@@ -103,26 +99,26 @@ ForeignKeyRead readForeignKeys(db::Session& s, const QString& owner, const QStri
         q.bind(QStringLiteral("tabela"), db::Value::text(table));
         q.open();
         for (; !q.eof(); q.next()) {
-            const QString keyOwner = field(q, "OWNER");
-            const QString name = field(q, "CONSTRAINT_NAME");
+            const QString keyOwner = fieldText(q, "OWNER");
+            const QString name = fieldText(q, "CONSTRAINT_NAME");
             if (result.keys.empty() || result.keys.back().owner != keyOwner ||
                 result.keys.back().name != name) {
                 ForeignKey k;
                 k.owner = keyOwner;
-                k.table = field(q, "TABLE_NAME");
+                k.table = fieldText(q, "TABLE_NAME");
                 k.name = name;
-                k.refOwner = field(q, "R_OWNER");
+                k.refOwner = fieldText(q, "R_OWNER");
                 k.refTable = table;
-                k.refConstraint = field(q, "R_CONSTRAINT_NAME");
+                k.refConstraint = fieldText(q, "R_CONSTRAINT_NAME");
                 k.refColumns = keyColumns[k.refConstraint];
-                k.deleteRule = field(q, "DELETE_RULE");
-                k.deferrable = field(q, "DEFERRABLE");
-                k.deferred = field(q, "DEFERRED");
-                k.status = field(q, "STATUS");
-                k.validated = field(q, "VALIDATED");
+                k.deleteRule = fieldText(q, "DELETE_RULE");
+                k.deferrable = fieldText(q, "DEFERRABLE");
+                k.deferred = fieldText(q, "DEFERRED");
+                k.status = fieldText(q, "STATUS");
+                k.validated = fieldText(q, "VALIDATED");
                 result.keys.push_back(k);
             }
-            result.keys.back().columns << field(q, "COLUMN_NAME");
+            result.keys.back().columns << fieldText(q, "COLUMN_NAME");
         }
     } catch (const db::OraError& e) {
         result.ok = false;

@@ -1,5 +1,6 @@
 #include "ReferenceTree.h"
 
+#include "FieldText.h"
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
 
@@ -7,15 +8,6 @@
 #include <utility>
 
 namespace vexa::structure {
-
-namespace {
-
-QString field(const db::Query& q, const char* name)
-{
-    return q.field(QLatin1String(name)).toString();
-}
-
-} // namespace
 
 QString ReferenceNode::text() const
 {
@@ -72,18 +64,18 @@ ReferenceTreeResult buildReferences(db::Session& s, const QString& owner, const 
             ++result.queries;
             QString lastFk;
             for (; !q.eof(); q.next()) {
-                const QString fk = field(q, "CONSTRAINT_NAME");
+                const QString fk = fieldText(q, "CONSTRAINT_NAME");
                 if (p.into->empty() || fk != lastFk) {
                     ReferenceNode n;
-                    n.constraint = field(q, "R_CONSTRAINT_NAME");
-                    n.owner = field(q, "R_OWNER");
-                    n.table = field(q, "R_TABLE_NAME");
+                    n.constraint = fieldText(q, "R_CONSTRAINT_NAME");
+                    n.owner = fieldText(q, "R_OWNER");
+                    n.table = fieldText(q, "R_TABLE_NAME");
                     n.repeated = !visited.insert({n.owner, n.table}).second;
                     p.into->push_back(std::move(n));
                     lastFk = fk;
                 }
                 if (!q.isNull(QStringLiteral("COLUMN_NAME")))
-                    p.into->back().columns << field(q, "COLUMN_NAME");
+                    p.into->back().columns << fieldText(q, "COLUMN_NAME");
             }
             q.close();
             for (auto it = p.into->rbegin(); it != p.into->rend(); ++it) {
@@ -126,7 +118,7 @@ DependencyTreeResult buildDependencies(db::Session& s, const QString& owner, con
         pk.bind(QStringLiteral("tabela"), db::Value::text(table));
         pk.open();
         for (; !pk.eof(); pk.next())
-            result.nodes.push_back({field(pk, "CONSTRAINT_NAME"), field(pk, "OWNER"), {}, {}});
+            result.nodes.push_back({fieldText(pk, "CONSTRAINT_NAME"), fieldText(pk, "OWNER"), {}, {}});
         pk.close();
         for (DependencyNode& n : result.nodes) {
             db::Query cols(s);
@@ -135,14 +127,14 @@ DependencyTreeResult buildDependencies(db::Session& s, const QString& owner, con
             cols.bind(QStringLiteral("cons"), db::Value::text(n.constraint));
             cols.open();
             for (; !cols.eof(); cols.next())
-                n.columns << field(cols, "COLUMN_NAME");
+                n.columns << fieldText(cols, "COLUMN_NAME");
             db::Query dep(s);
             dep.setSql(dependentTablesSql());
             dep.bind(QStringLiteral("upor"), db::Value::text(n.owner));
             dep.bind(QStringLiteral("pk"), db::Value::text(n.constraint));
             dep.open();
             for (; !dep.eof(); dep.next())
-                n.tables << field(dep, "TABLE_NAME");
+                n.tables << fieldText(dep, "TABLE_NAME");
         }
     } catch (const db::OraError& e) {
         result.ok = false;

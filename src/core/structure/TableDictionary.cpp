@@ -1,5 +1,6 @@
 #include "TableDictionary.h"
 
+#include "FieldText.h"
 #include "core/common/OracleNames.h"
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
@@ -15,11 +16,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("vexa::structure::TableDictionary", text);
-}
-
-QString text(const db::Query& q, const char* name)
-{
-    return q.field(QLatin1String(name)).toString();
 }
 
 const QLatin1String kCrLf("\r\n");
@@ -153,7 +149,7 @@ std::vector<TableRow> searchTables(db::Session& s, const QString& link, const QS
     q.open();
     std::vector<TableRow> out;
     for (; !q.eof(); q.next())
-        out.push_back({text(q, "OWNER"), text(q, "TABLE_NAME"), text(q, "TABLESPACE_NAME")});
+        out.push_back({fieldText(q, "OWNER"), fieldText(q, "TABLE_NAME"), fieldText(q, "TABLESPACE_NAME")});
     return out;
 }
 
@@ -168,9 +164,9 @@ std::vector<ColumnSearchRow> searchColumns(db::Session& s, const QString& link, 
     q.open();
     std::vector<ColumnSearchRow> out;
     for (; !q.eof(); q.next())
-        out.push_back({text(q, "OWNER"), text(q, "TABLE_NAME"), text(q, "COLUMN_NAME"), text(q, "DATA_TYPE"),
-                       text(q, "DATA_LENGTH"), text(q, "DATA_PRECISION"), text(q, "NULLABLE"),
-                       text(q, "DATA_DEFAULT")});
+        out.push_back({fieldText(q, "OWNER"), fieldText(q, "TABLE_NAME"), fieldText(q, "COLUMN_NAME"),
+                       fieldText(q, "DATA_TYPE"), fieldText(q, "DATA_LENGTH"), fieldText(q, "DATA_PRECISION"),
+                       fieldText(q, "NULLABLE"), fieldText(q, "DATA_DEFAULT")});
     return out;
 }
 
@@ -185,16 +181,16 @@ std::vector<ColumnRow> readColumns(db::Session& s, const QString& link, const QS
     std::vector<ColumnRow> out;
     for (; !q.eof(); q.next()) {
         ColumnRow r;
-        r.name = text(q, "COLUMN_NAME");
-        r.type = text(q, "DATA_TYPE");
+        r.name = fieldText(q, "COLUMN_NAME");
+        r.type = fieldText(q, "DATA_TYPE");
         // Numbers show their precision and scale, every other type its length and precision.
         const bool number = !r.type.isEmpty() && QStringLiteral("NUMBER").contains(r.type);
-        r.length = number ? text(q, "DATA_PRECISION") : text(q, "DATA_LENGTH");
-        r.precision = number ? text(q, "DATA_SCALE") : text(q, "DATA_PRECISION");
-        r.nullable = text(q, "NULLABLE");
-        r.comment = text(q, "COMMENTS");
-        r.columnId = text(q, "COLUMN_ID");
-        r.defaultValue = text(q, "DATA_DEFAULT");
+        r.length = number ? fieldText(q, "DATA_PRECISION") : fieldText(q, "DATA_LENGTH");
+        r.precision = number ? fieldText(q, "DATA_SCALE") : fieldText(q, "DATA_PRECISION");
+        r.nullable = fieldText(q, "NULLABLE");
+        r.comment = fieldText(q, "COMMENTS");
+        r.columnId = fieldText(q, "COLUMN_ID");
+        r.defaultValue = fieldText(q, "DATA_DEFAULT");
         out.push_back(r);
     }
     return out;
@@ -211,7 +207,7 @@ std::vector<IndexRow> readIndexes(db::Session& s, const QString& link, const QSt
         q.bind(QStringLiteral("tabela"), db::Value::text(table));
         q.open();
         for (; !q.eof(); q.next())
-            out.push_back({text(q, "OWNER"), text(q, "INDEX_NAME"), QString()});
+            out.push_back({fieldText(q, "OWNER"), fieldText(q, "INDEX_NAME"), QString()});
     }
     db::Query cols(s);
     cols.setSql(indexColumnsSql(link));
@@ -221,7 +217,7 @@ std::vector<IndexRow> readIndexes(db::Session& s, const QString& link, const QSt
         cols.open();
         QStringList names;
         for (; !cols.eof(); cols.next())
-            names << text(cols, "COLUMN_NAME");
+            names << fieldText(cols, "COLUMN_NAME");
         cols.close();
         idx.columns = names.join(QLatin1String(", "));
     }
@@ -238,9 +234,10 @@ std::vector<TriggerRow> readTriggers(db::Session& s, const QString& link, const 
     q.open();
     std::vector<TriggerRow> out;
     for (; !q.eof(); q.next())
-        out.push_back({text(q, "TRIGGER_NAME"), text(q, "STATUS"), text(q, "TRIGGER_TYPE"),
-                       text(q, "TRIGGERING_EVENT"), text(q, "REFERENCING_NAMES"), text(q, "WHEN_CLAUSE"),
-                       text(q, "DESCRIPTION"), text(q, "TRIGGER_BODY")});
+        out.push_back({fieldText(q, "TRIGGER_NAME"), fieldText(q, "STATUS"), fieldText(q, "TRIGGER_TYPE"),
+                       fieldText(q, "TRIGGERING_EVENT"), fieldText(q, "REFERENCING_NAMES"),
+                       fieldText(q, "WHEN_CLAUSE"), fieldText(q, "DESCRIPTION"),
+                       fieldText(q, "TRIGGER_BODY")});
     return out;
 }
 
@@ -282,9 +279,10 @@ std::vector<ConstraintRow> readConstraints(db::Session& s, const QString& link, 
     q.open();
     std::vector<ConstraintColumn> rows;
     for (; !q.eof(); q.next())
-        rows.push_back({text(q, "CONSTRAINT_NAME"), text(q, "VALIDATED"), text(q, "CONSTRAINT_TYPE"),
-                        text(q, "R_CONSTRAINT_NAME"), text(q, "SEARCH_CONDITION"), text(q, "STATUS"),
-                        text(q, "COLUMN_NAME")});
+        rows.push_back({fieldText(q, "CONSTRAINT_NAME"), fieldText(q, "VALIDATED"),
+                        fieldText(q, "CONSTRAINT_TYPE"), fieldText(q, "R_CONSTRAINT_NAME"),
+                        fieldText(q, "SEARCH_CONDITION"), fieldText(q, "STATUS"),
+                        fieldText(q, "COLUMN_NAME")});
     return constraintRows(rows);
 }
 

@@ -1,5 +1,6 @@
 #include "TriggerSwitch.h"
 
+#include "FieldText.h"
 #include "core/common/OracleNames.h"
 #include "core/db/OraError.h"
 #include "core/db/Statement.h"
@@ -7,13 +8,6 @@
 namespace vexa::structure {
 
 using common::sqlName;
-
-namespace {
-QString field(const db::Query& q, const char* name)
-{
-    return q.field(QLatin1String(name)).toString();
-}
-} // namespace
 
 QString triggerListSql()
 {
@@ -32,8 +26,9 @@ TriggerList readTriggers(db::Session& s, const QString& owner, bool disabled)
                db::Value::text(disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED")));
         q.open();
         for (; !q.eof(); q.next())
-            r.triggers.push_back({field(q, "OWNER"), field(q, "TABLE_OWNER"), field(q, "TABLE_NAME"),
-                                  field(q, "TRIGGER_NAME"), field(q, "TRIGGER_BODY")});
+            r.triggers.push_back({fieldText(q, "OWNER"), fieldText(q, "TABLE_OWNER"),
+                                  fieldText(q, "TABLE_NAME"), fieldText(q, "TRIGGER_NAME"),
+                                  fieldText(q, "TRIGGER_BODY")});
     } catch (const db::OraError& e) {
         r.ok = false;
         r.message = e.message();

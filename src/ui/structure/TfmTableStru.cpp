@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +68,32 @@ QWidget* page(QWidget* parent, const char* name, std::initializer_list<QWidget*>
     }
     return w;
 }
+
+// The space bar on the Show column flips the mark as a click does; other keys only move.
+class SpaceFlip : public QObject {
+public:
+    SpaceFlip(QTableWidget* grid, std::function<void(int)> flip)
+        : QObject(grid), m_grid(grid), m_flip(std::move(flip))
+    {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_grid && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && m_grid->currentColumn() == 0 &&
+            m_grid->currentRow() >= 0) {
+            m_flip(m_grid->currentRow());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableWidget* m_grid;
+    std::function<void(int)> m_flip;
+};
 
 } // namespace
 
@@ -271,13 +298,18 @@ void TfmTableStru::buildControls()
         fillSelectionTree();
         m_pnSelection->show();
     });
-    connect(m_sgColumns, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 0)
-            return;
+    const auto flip = [this](int row) {
         QTableWidgetItem* item = m_sgColumns->item(row, 0);
+        if (!item)
+            return;
         item->setText(item->text() == QLatin1String(" ") ? QStringLiteral("+") : QStringLiteral(" "));
         updateSelectionColumns();
+    };
+    connect(m_sgColumns, &QTableWidget::cellClicked, this, [flip](int row, int column) {
+        if (column == 0)
+            flip(row);
     });
+    new SpaceFlip(m_sgColumns, flip);
     connect(m_grTriggers, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_meTrigger->setPlainText(row >= 0 && row < int(m_triggers.size()) ? m_triggers[std::size_t(row)].body
                                                                            : QString());
@@ -301,7 +333,8 @@ void TfmTableStru::buildControls()
         QMenu menu(this);
         menu.addAction(QStringLiteral("Drop"), this, &TfmTableStru::dropConstraint);
         const bool enabled = m_sgConstraint->item(row, 3)->text() == QLatin1String("ENABLED");
-        menu.addAction(enabled ? QStringLiteral("Disable") : QStringLiteral("Enable"), this, &TfmTableStru::switchConstraint);
+        menu.addAction(enabled ? QStringLiteral("Disable") : QStringLiteral("Enable"), this,
+                       &TfmTableStru::switchConstraint);
         menu.exec(m_sgConstraint->viewport()->mapToGlobal(at));
     });
     m_sgIndex->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -214,6 +214,14 @@ void TestTfmTableStru::selectionSavesAndReloads()
     QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, cols->visualItemRect(cols->item(1, 0)).center());
     QCOMPARE(cols->item(1, 0)->text(), QStringLiteral("+"));
     QCOMPARE(w->selection()[0].columns, QStringLiteral("NAME"));
+    // The space bar flips the mark too; other keys do not.
+    cols->setCurrentCell(0, 0);
+    QTest::keyClick(cols, Qt::Key_Space);
+    QCOMPARE(w->selection()[0].columns, QStringLiteral("ID,NAME"));
+    QTest::keyClick(cols, Qt::Key_A);
+    QTest::keyClick(cols, Qt::Key_Space);
+    QCOMPARE(cols->item(0, 0)->text(), QStringLiteral(" "));
+    QCOMPARE(w->selection()[0].columns, QStringLiteral("NAME"));
     env.sc->expect("SELECT XX.NAME ,ROWID FROM KALM.PAR XX\nWHERE NAME = 'one'")
         .returns(rows({"NAME", "ROWID"}, {{"one", "AAAR1"}}));
     w->findChild<QLineEdit*>("edFilter")->setText("where name = 'one'");
