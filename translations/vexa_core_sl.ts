@@ -670,16 +670,36 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>%1 manjka</translation>
     </message>
     <message>
-        <source>%1 differs from what was read before</source>
-        <translation>%1 se razlikuje od prej prebranega</translation>
-    </message>
-    <message>
         <source>Database link</source>
         <translation>Povezava na bazo</translation>
     </message>
     <message>
         <source>Owner</source>
         <translation>Lastnik</translation>
+    </message>
+    <message>
+        <source>columns</source>
+        <translation>kolone</translation>
+    </message>
+    <message>
+        <source>referenced key</source>
+        <translation>ključ, na katerega kaže</translation>
+    </message>
+    <message>
+        <source>delete rule</source>
+        <translation>pravilo brisanja</translation>
+    </message>
+    <message>
+        <source>deferral</source>
+        <translation>odložitev preverjanja</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>status</translation>
+    </message>
+    <message>
+        <source>%1 differs from what was read before: %2</source>
+        <translation>%1 se razlikuje od prej prebranega: %2</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,22 @@ QString fileSafe(const QString& name)
 
 const QLatin1String kCrLf("\r\n");
 
+QStringList differences(const ForeignKey& a, const ForeignKey& b)
+{
+    QStringList out;
+    if (a.columns != b.columns)
+        out << tr("columns");
+    if (a.refOwner != b.refOwner || a.refTable != b.refTable || a.refColumns != b.refColumns)
+        out << tr("referenced key");
+    if (a.deleteRule != b.deleteRule)
+        out << tr("delete rule");
+    if (a.deferrable != b.deferrable || a.deferred != b.deferred)
+        out << tr("deferral");
+    if (a.status != b.status || a.validated != b.validated)
+        out << tr("status");
+    return out;
+}
+
 } // namespace
 
 QString allForeignKeysSql()
@@ -243,7 +259,8 @@ QStringList compareKeys(const std::vector<ForeignKey>& before, const std::vector
         if (it == after.end())
             out << tr("%1 is missing").arg(name);
         else if (!(*it == b))
-            out << tr("%1 differs from what was read before").arg(name);
+            out << tr("%1 differs from what was read before: %2")
+                       .arg(name, differences(b, *it).join(QStringLiteral(", ")));
     }
     return out;
 }

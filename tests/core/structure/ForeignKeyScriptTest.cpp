@@ -168,5 +168,6 @@ TEST(ForeignKeyScript, CompareAfterTheBackRun)
     ASSERT_EQ(diff.size(), 2);
     EXPECT_TRUE(diff[0].startsWith("KALM.B_FK") && diff[0].contains("missing"));
     EXPECT_TRUE(diff[1].startsWith("KALM.C_FK"));
+    EXPECT_TRUE(diff[1].endsWith(": delete rule")) << diff[1].toStdString();
     EXPECT_TRUE(compareKeys(before, before).isEmpty());
 }

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void aLinkHidesFiveTabsAndSetsTheOwner();
     void selectionSavesAndReloads();
     void aPostedEditUpdatesByRowidWithBinds();
+    void aRefusedFilterShowsTheStatementAndKeepsTheRows();
     void prepareForwardBackCycleWithItsFile();
     void dropAsksFirstAndAskAboutPendingWork();
     void referencesWindowShowsBothTrees();
@@ -266,6 +267,27 @@ void TestTfmTableStru::aPostedEditUpdatesByRowidWithBinds()
     values.sort();
     QCOMPARE(values, QStringList({"RID=AAAR2", "V1=changed"}));
     QVERIFY(!w->dataModel()->hasChanges());
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::aRefusedFilterShowsTheStatementAndKeepsTheRows()
+{
+    Env env;
+    env.sc->expect("SELECT XX.*,ROWID FROM KALM.PAR XX\nWHERE NAME = 'x' AND NOPE=1")
+        .fails(904, "ORA-00904: \"NOPE\": invalid identifier", 56);
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->findChild<QLineEdit*>("edFilter")->setText("where name = 'x' and nope=1");
+    w->btWhereClick();
+    QTRY_COMPARE(step.count(), 1);
+    QCOMPARE(w->findChild<QLineEdit*>("edFilter")->text(), QStringLiteral("WHERE NAME = 'x' AND NOPE=1"));
+    QCOMPARE(env.messages.errors.size(), 1);
+    QVERIFY(
+        env.messages.errors[0].startsWith("SQL :\r\nSELECT XX.*,ROWID FROM KALM.PAR XX\nWHERE NAME = 'x'"));
+    QVERIFY(env.messages.errors[0].contains("ORA-00904"));
+    QVERIFY(env.messages.errors[0].endsWith("Line : 2  Pos:22"));
+    QCOMPARE(w->dataModel()->rowCount(), 2);
     env.checkAllMatched();
 }
 
