@@ -20,6 +20,15 @@ QString tr(const char* text)
 
 const QLatin1String kCrLf("\r\n");
 
+// Opens a statement of one table bound by :upor and :tabela.
+void openForTable(db::Query& q, const QString& sql, const QString& owner, const QString& table)
+{
+    q.setSql(sql);
+    q.bind(QStringLiteral("upor"), db::Value::text(owner));
+    q.bind(QStringLiteral("tabela"), db::Value::text(table));
+    q.open();
+}
+
 } // namespace
 
 Check checkLink(const QString& link)
@@ -174,10 +183,7 @@ std::vector<ColumnRow> readColumns(db::Session& s, const QString& link, const QS
                                    const QString& table, const QString& sortColumn)
 {
     db::Query q(s);
-    q.setSql(tabColSql(link, sortColumn));
-    q.bind(QStringLiteral("upor"), db::Value::text(owner));
-    q.bind(QStringLiteral("tabela"), db::Value::text(table));
-    q.open();
+    openForTable(q, tabColSql(link, sortColumn), owner, table);
     std::vector<ColumnRow> out;
     for (; !q.eof(); q.next()) {
         ColumnRow r;
@@ -202,10 +208,7 @@ std::vector<IndexRow> readIndexes(db::Session& s, const QString& link, const QSt
     std::vector<IndexRow> out;
     {
         db::Query q(s);
-        q.setSql(indexSql(link));
-        q.bind(QStringLiteral("upor"), db::Value::text(owner));
-        q.bind(QStringLiteral("tabela"), db::Value::text(table));
-        q.open();
+        openForTable(q, indexSql(link), owner, table);
         for (; !q.eof(); q.next())
             out.push_back({fieldText(q, "OWNER"), fieldText(q, "INDEX_NAME"), QString()});
     }
@@ -228,10 +231,7 @@ std::vector<TriggerRow> readTriggers(db::Session& s, const QString& link, const 
                                      const QString& table)
 {
     db::Query q(s);
-    q.setSql(triggerSql(link));
-    q.bind(QStringLiteral("upor"), db::Value::text(owner));
-    q.bind(QStringLiteral("tabela"), db::Value::text(table));
-    q.open();
+    openForTable(q, triggerSql(link), owner, table);
     std::vector<TriggerRow> out;
     for (; !q.eof(); q.next())
         out.push_back({fieldText(q, "TRIGGER_NAME"), fieldText(q, "STATUS"), fieldText(q, "TRIGGER_TYPE"),
@@ -273,10 +273,7 @@ std::vector<ConstraintRow> readConstraints(db::Session& s, const QString& link, 
                                            const QString& table)
 {
     db::Query q(s);
-    q.setSql(constraintSql(link));
-    q.bind(QStringLiteral("upor"), db::Value::text(owner));
-    q.bind(QStringLiteral("tabela"), db::Value::text(table));
-    q.open();
+    openForTable(q, constraintSql(link), owner, table);
     std::vector<ConstraintColumn> rows;
     for (; !q.eof(); q.next())
         rows.push_back({fieldText(q, "CONSTRAINT_NAME"), fieldText(q, "VALIDATED"),
