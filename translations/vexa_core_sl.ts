@@ -696,6 +696,56 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     </message>
 </context>
 <context>
+    <name>vexa::structure</name>
+    <message>
+        <source>The script could not be saved into %1: %2</source>
+        <translation>Skripte ni bilo mogoče shraniti v %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 manjka</translation>
+    </message>
+    <message>
+        <source>Database link</source>
+        <translation>Povezava na bazo</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Lastnik</translation>
+    </message>
+    <message>
+        <source>columns</source>
+        <translation>kolone</translation>
+    </message>
+    <message>
+        <source>referenced key</source>
+        <translation>ključ, na katerega kaže</translation>
+    </message>
+    <message>
+        <source>delete rule</source>
+        <translation>pravilo brisanja</translation>
+    </message>
+    <message>
+        <source>deferral</source>
+        <translation>odložitev preverjanja</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>status</translation>
+    </message>
+    <message>
+        <source>%1 differs from what was read before: %2</source>
+        <translation>%1 se razlikuje od prej prebranega: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::structure::DisabledKeys</name>
+    <message>
+        <source>The columns of %1 and of the key it references do not pair up</source>
+        <translation>Kolone %1 in ključa, na katerega kaže, se ne ujemajo</translation>
+    </message>
+</context>
+<context>
     <name>vexa::worksheet</name>
     <message>
         <source>a quote is not closed</source>

@@ -158,6 +158,15 @@ bool isUnquotedName(const QString& name)
     return !isReservedWord(name);
 }
 
+QString sqlName(const QString& name)
+{
+    if (isUnquotedName(name) && name == name.toUpper())
+        return name;
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 bool isDatabaseLinkName(const QString& name)
 {
     if (name.isEmpty() || name.size() > kMaxNameLength)

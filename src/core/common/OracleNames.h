@@ -13,6 +13,11 @@ bool isUnquotedName(const QString& name);
 // A database link name: one or more unquoted names joined by "." (a global name such as AUDIT.SITE.COM).
 bool isDatabaseLinkName(const QString& name);
 
+// A name read from the dictionary, ready to be spliced into SQL: bare when it is upper case and passes
+// isUnquotedName (so ordinary names read exactly as a DBA would type them), otherwise between double quotes
+// with inner quotes doubled, so that mixed-case, reserved or odd names still address the right object.
+QString sqlName(const QString& name);
+
 // Oracle's reserved words (V$RESERVED_WORDS with RESERVED = 'Y'), upper case.
 bool isReservedWord(const QString& word);
 

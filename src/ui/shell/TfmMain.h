@@ -75,6 +75,8 @@ public:
     bool SessionInTransaction();
     // The open windows that may hold uncommitted work on their sessions.
     std::vector<shell::TransactionHolder*> transactionHolders() const;
+    std::function<bool()> mainSessionHoldsWork();
+    void openTableStructures();
     // Before `session` ends: asks once about what it and `holders` hold open; Yes commits, No rolls back.
     // False, after saying which failed, when ending them did not work: the session must then stay.
     bool endOpenTransactions(QWidget* parent, db::Session& session,

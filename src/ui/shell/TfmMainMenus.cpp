@@ -17,6 +17,9 @@
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/scripts/TfmtableUtil.h"
+#include "ui/structure/TfmDisRef.h"
+#include "ui/structure/TfmDisTrigg.h"
+#include "ui/structure/TfmTableStru.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -108,7 +111,8 @@ void TfmMain::buildMenus()
     connect(m_mmExecuteScript, &QAction::triggered, this, [this] { openScriptWindow(); });
 
     m_mmStructures = addMenu("mmStructures", QT_TR_NOOP("Stru&ctures"));
-    addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), notBuilt);
+    QAction* tableStructures = addEntry(m_mmStructures, "mmTableStructures", QT_TR_NOOP("&Tables"), true);
+    connect(tableStructures, &QAction::triggered, this, &TfmMain::openTableStructures);
     QAction* plsqlBlocks = addEntry(m_mmStructures, "mmPLSQLBlocks", QT_TR_NOOP("PL/SQL blocks"), true);
     connect(plsqlBlocks, &QAction::triggered, this, [this] { openPlsqlStructures(); });
     QAction* grants = addEntry(m_mmStructures, "mmGrantRevoke", QT_TR_NOOP("Grant/Revoke rigjts"), true);
@@ -158,8 +162,14 @@ void TfmMain::buildMenus()
     addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), notBuilt);
     addEntry(u, "mmCheckTables", QT_TR_NOOP("C&heck tables"), notBuilt);
     addEntry(u, "mmRepairTable", QT_TR_NOOP("&Repair table"), notBuilt);
-    addEntry(u, "mmDisabledConstraints", QT_TR_NOOP("Search for disabled constraints"), notBuilt);
-    addEntry(u, "mmDisabledTriggers", QT_TR_NOOP("Search for disabled triggers"), notBuilt);
+    QAction* disabledKeys =
+        addEntry(u, "mmDisabledConstraints", QT_TR_NOOP("Search for disabled constraints"), true);
+    connect(disabledKeys, &QAction::triggered, this,
+            [this] { (new TfmDisRef(*m_osOracle, m_state, mainSessionHoldsWork(), this))->show(); });
+    QAction* disabledTriggers =
+        addEntry(u, "mmDisabledTriggers", QT_TR_NOOP("Search for disabled triggers"), true);
+    connect(disabledTriggers, &QAction::triggered, this,
+            [this] { (new TfmDisTrigg(*m_osOracle, m_state, mainSessionHoldsWork(), this))->show(); });
     addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), notBuilt)->setVisible(false);
     QAction* reccount = addEntry(u, "mmTablesReccount", QT_TR_NOOP("Tables-reccount"), true);
     connect(reccount, &QAction::triggered, this, &TfmMain::openTableUtilWindow);
@@ -226,7 +236,8 @@ void TfmMain::buildToolBar()
     connectChooser(script, QStringLiteral("fmScript"), [this] { openScriptWindow(); });
     QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, true);
     connectChooser(errors, QStringLiteral("fmErrors"), [this] { openErrorsWindow(); });
-    QAction* tables = addTool("tbTableStru", QT_TR_NOOP("Table Structures"), QStyle::SP_DirIcon, notBuilt);
+    QAction* tables = addTool("tbTableStru", QT_TR_NOOP("Table Structures"), QStyle::SP_DirIcon, true);
+    connectChooser(tables, QStringLiteral("fmTableStru"), [this] { openTableStructures(); });
     QAction* plsql = addTool("tbPLSQLStru", QT_TR_NOOP("PL/SQL structures"), QStyle::SP_DirLinkIcon, true);
     connectChooser(plsql, QStringLiteral("fmplSQLStru"), [this] { openPlsqlStructures(); });
     m_toolBar->addSeparator();
@@ -244,6 +255,12 @@ void TfmMain::buildToolBar()
 
     m_connectionTools << workSheet << workSheetScript << version << editPL << script << errors << tables
                       << plsql;
+}
+
+// For the structure tools: their DDL commits what the main session or a worksheet on it holds.
+std::function<bool()> TfmMain::mainSessionHoldsWork()
+{
+    return [this] { return shell::openTransactions(*m_osOracle, transactionHolders()).any(); };
 }
 
 // A tool button that first offers the open windows of its kind (with "New") and opens a new one when
@@ -300,6 +317,13 @@ void TfmMain::openScriptWindow()
 void TfmMain::openGrantWindow()
 {
     (new TfmGrantAll(*m_osOracle, m_state, this))->show();
+}
+
+void TfmMain::openTableStructures()
+{
+    TfmTableStru::Hooks h;
+    h.pendingWork = mainSessionHoldsWork();
+    (new TfmTableStru(*m_osOracle, m_state, std::move(h), this))->show();
 }
 
 void TfmMain::openTableUtilWindow()

@@ -40,3 +40,23 @@ TEST(OracleNames, DatabaseLinkNames)
         EXPECT_EQ(isDatabaseLinkName(name), ok) << name.toStdString();
     EXPECT_TRUE(invalidNameMessage("Database link", "a b").contains("\"a b\""));
 }
+
+TEST(OracleNames, SqlNameQuotesOnlyWhatNeedsIt)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"KALM", "KALM"},
+        {"PR107PAR", "PR107PAR"},
+        {"A$B#C_1", "A$B#C_1"},
+        {"MixedCase", "\"MixedCase\""},
+        {"lower", "\"lower\""},
+        {"TABLE", "\"TABLE\""},
+        {"WITH SPACE", "\"WITH SPACE\""},
+        {"1ST", "\"1ST\""},
+        {"A\"B", "\"A\"\"B\""},
+        {"X\" OR 1=1 --", "\"X\"\" OR 1=1 --\""},
+        {QString::fromUtf8("ŠIFRA"), QString::fromUtf8("\"ŠIFRA\"")},
+        {"", "\"\""},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(sqlName(name), expected) << name.toStdString();
+}

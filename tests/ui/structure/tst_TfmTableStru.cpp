@@ -1,0 +1,411 @@
+#include "FakeDictionary.h"
+#include "RecordingMessenger.h"
+#include "ScreenShots.h"
+#include "core/common/IniFile.h"
+#include "core/common/Language.h"
+#include "core/db/Session.h"
+#include "core/db/replay/ReplayBackend.h"
+#include "core/shell/AppState.h"
+#include "core/structure/ForeignKeyScript.h"
+#include "core/structure/ReferenceTree.h"
+#include "core/structure/TableDictionary.h"
+#include "ui/structure/TfmRef.h"
+#include "ui/structure/TfmTableStru.h"
+#include "ui/worksheet/EditableResultModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace vexa;
+using vexa::ui::TfmTableStru;
+
+namespace {
+
+db::ResultSet rows(const QStringList& columns, const std::vector<QStringList>& values)
+{
+    db::ResultSet rs;
+    for (const QString& c : columns)
+        rs.columns.push_back({c});
+    for (const QStringList& r : values) {
+        db::Row row;
+        for (const QString& v : r)
+            row.push_back(v.isNull() ? db::Value() : db::Value::text(v));
+        rs.rows.push_back(row);
+    }
+    return rs;
+}
+
+const QStringList kColumnFields = {"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH",  "DATA_PRECISION", "DATA_SCALE",
+                                   "NULLABLE",    "COLUMN_ID", "DATA_DEFAULT", "COMMENTS"};
+
+struct Env {
+    std::shared_ptr<db::Scenario> sc = std::make_shared<db::Scenario>();
+    db::Session session{std::make_unique<db::ReplayBackend>(sc), QStringLiteral("main")};
+    shell::AppState state;
+    test::RecordingMessenger messages;
+    QTemporaryDir dir;
+    bool pending = false;
+
+    Env()
+    {
+        state.connUser = QStringLiteral("KALM");
+        state.connServer = QStringLiteral("PROD");
+        state.currOwner = QStringLiteral("kalm");
+        state.settingsPath = dir.filePath(QStringLiteral("MONITOR.INI"));
+        state.currCommentsFile = dir.path() + QLatin1Char('/');
+        session.setLogon(QStringLiteral("KALM"), QStringLiteral("x"), QStringLiteral("PROD"));
+        session.connect();
+        sc->expect(structure::ownersSql()).returns(rows({"USERNAME"}, {{"KALM"}, {"SCOTT"}}));
+        sc->expect(structure::linksSql()).returns(rows({"DB_LINK", "USERNAME"}, {{"REMOTE.SITE", "RUSER"}}));
+        sc->expect(structure::viewSearchSql(false)).returns(rows({"OWNER", "VIEW_NAME", "TEXT"}, {}));
+        sc->expect(structure::tableSearchSql(QString()))
+            .returns(rows({"OWNER", "TABLE_NAME", "TABLESPACE_NAME"}, {{"KALM", "PAR", "USERS"}}));
+        sc->expect(structure::tabColSql(QString(), "Column_id"))
+            .returns(rows(kColumnFields, {{"ID", "NUMBER", "22", "10", "0", "N", "1", QString(), "key"},
+                                          {"NAME", "VARCHAR2", "40", QString(), QString(), "Y", "2",
+                                           QString(), QString()}}));
+        sc->expect("SELECT XX.*,ROWID FROM KALM.PAR XX")
+            .returns(rows({"ID", "NAME", "ROWID"}, {{"1", "one", "AAAR1"}, {"2", "two", "AAAR2"}}));
+    }
+    TfmTableStru* open()
+    {
+        TfmTableStru::Hooks h;
+        h.pendingWork = [this] { return pending; };
+        auto* w = new TfmTableStru(session, state, std::move(h), nullptr, &messages);
+        QSignalSpy step(w, &TfmTableStru::stepDone);
+        if (!step.wait(5000))
+            qWarning("opening did not finish");
+        return w;
+    }
+    // Searches and chooses the one table: the data tab opens on it.
+    void choose(TfmTableStru* w)
+    {
+        QSignalSpy step(w, &TfmTableStru::stepDone);
+        w->btStruClick();
+        QTRY_COMPARE(step.count(), 1);
+        w->chooseTable(0);
+        QTRY_VERIFY(w->dataModel()->rowCount() == 2);
+        QTRY_VERIFY(!w->busy());
+    }
+    bool sent(const QString& part) const { return sc->executedSql().join('\n').contains(part); }
+    void checkAllMatched() const
+    {
+        QVERIFY2(sc->unmatched().isEmpty(), qPrintable(sc->unmatched().join('\n')));
+    }
+};
+
+} // namespace
+
+class TestTfmTableStru : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { common::installLanguage(QStringLiteral("ANG")); }
+    void textsInBothLanguagesAndScreenshots_data();
+    void textsInBothLanguagesAndScreenshots();
+    void aLinkHidesFiveTabsAndSetsTheOwner();
+    void selectionSavesAndReloads();
+    void aPostedEditUpdatesByRowidWithBinds();
+    void aRefusedFilterShowsTheStatementAndKeepsTheRows();
+    void prepareForwardBackCycleWithItsFile();
+    void dropAsksFirstAndAskAboutPendingWork();
+    void referencesWindowShowsBothTrees();
+};
+
+void TestTfmTableStru::textsInBothLanguagesAndScreenshots_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>(
+        "texts"); // caption start, tab 1, tab 3, tab 5, drop option, columns header 1
+    QTest::newRow("english") << "ANG" << QStringList{"Table structure", "Columns",     "D A T A",
+                                                     "Enable/Disable",  "Drop option", "Show"};
+    QTest::newRow("slovenian") << "SLO" << QStringList{"TABELE-strukture,podatki...",
+                                                       "Struktura",
+                                                       "P O D A T K I",
+                                                       "Ukini/Dovoli",
+                                                       "Tip brisanja",
+                                                       "Prik."};
+}
+
+void TestTfmTableStru::textsInBothLanguagesAndScreenshots()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, texts);
+    QCOMPARE(common::installLanguage(language), language == QLatin1String("SLO"));
+    Env env;
+    std::unique_ptr<TfmTableStru> w(env.open());
+    QVERIFY(w->windowTitle().startsWith(texts[0]));
+    QVERIFY(w->windowTitle().endsWith("(KALM@PROD)"));
+    QCOMPARE(w->pages()->tabText(TfmTableStru::Columns), texts[1]);
+    QCOMPARE(w->pages()->tabText(TfmTableStru::Data), texts[2]);
+    QCOMPARE(w->pages()->tabText(TfmTableStru::EnableDisable), texts[3]);
+    QCOMPARE(w->findChild<QCheckBox*>("cbDropOption")->text(), texts[4]);
+    QCOMPARE(w->findChild<QTableWidget*>("sgColumns")->horizontalHeaderItem(0)->text(), texts[5]);
+    QCOMPARE(w->findChild<QComboBox*>("cbUser")->currentText(), QStringLiteral("KALM"));
+    QCOMPARE(w->findChild<QComboBox*>("cbUser")->itemText(1), QStringLiteral("DUZEZO"));
+    env.choose(w.get());
+    test::saveShot(w.get(), QStringLiteral("TfmTableStru_data_%1.png").arg(language));
+    w->pages()->setCurrentIndex(TfmTableStru::Columns);
+    QCOMPARE(w->findChild<QTableWidget*>("sgColumns")->rowCount(), 2);
+    QCOMPARE(w->findChild<QTableWidget*>("sgColumns")->item(0, 3)->text(), QStringLiteral("10"));
+    test::saveShot(w.get(), QStringLiteral("TfmTableStru_columns_%1.png").arg(language));
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::aLinkHidesFiveTabsAndSetsTheOwner()
+{
+    Env env;
+    std::unique_ptr<TfmTableStru> w(env.open());
+    auto* links = w->findChild<QComboBox*>("cbDBLink");
+    QCOMPARE(links->count(), 2);
+    links->setCurrentIndex(1);
+    for (const auto t : {TfmTableStru::Constraints, TfmTableStru::Dependencies, TfmTableStru::EnableDisable,
+                         TfmTableStru::References, TfmTableStru::Views})
+        QVERIFY(!w->pages()->isTabVisible(t));
+    QVERIFY(w->pages()->isTabVisible(TfmTableStru::Triggers));
+    QCOMPARE(w->findChild<QComboBox*>("cbUser")->currentText(), QStringLiteral("RUSER"));
+
+    // Over the link the rows come without a row id and cannot be edited.
+    env.sc->expect(structure::tableSearchSql("REMOTE.SITE"))
+        .returns(rows({"OWNER", "TABLE_NAME", "TABLESPACE_NAME"}, {{"RUSER", "EMP", "USERS"}}));
+    env.sc->expect(structure::tabColSql("REMOTE.SITE", "Column_id")).returns(rows(kColumnFields, {}));
+    env.sc->expect("SELECT * FROM RUSER.EMP@REMOTE.SITE").returns(rows({"EMPNO"}, {{"7"}}));
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->btStruClick();
+    QTRY_COMPARE(step.count(), 1);
+    w->chooseTable(0);
+    QTRY_COMPARE(w->dataModel()->rowCount(), 1);
+    QVERIFY(!w->dataModel()->isEditable());
+
+    links->setCurrentIndex(0);
+    QVERIFY(w->pages()->isTabVisible(TfmTableStru::References));
+    QCOMPARE(w->findChild<QComboBox*>("cbUser")->currentText(), QString());
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::selectionSavesAndReloads()
+{
+    Env env;
+    {
+        common::IniFile ini(env.state.settingsPath);
+        ini.writeString("OTHER", "KEY", "kept");
+        QVERIFY(ini.save());
+    }
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    w->findChild<QTableWidget*>("grTables")->setCurrentCell(0, 0);
+    w->selectionInsert();
+    QCOMPARE(w->selection().size(), std::size_t(1));
+    QCOMPARE(w->selection()[0].text, QStringLiteral("PAR.KALM"));
+    auto* tree = w->findChild<QTreeWidget*>("tvSelected");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    // Marking a column on the Columns tab becomes the entry's column list; the filter becomes its child 1.
+    w->pages()->setCurrentIndex(TfmTableStru::Columns);
+    auto* cols = w->findChild<QTableWidget*>("sgColumns");
+    QTRY_COMPARE(cols->rowCount(), 2);
+    QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, cols->visualItemRect(cols->item(1, 0)).center());
+    QCOMPARE(cols->item(1, 0)->text(), QStringLiteral("+"));
+    QCOMPARE(w->selection()[0].columns, QStringLiteral("NAME"));
+    // The space bar flips the mark too; other keys do not.
+    cols->setCurrentCell(0, 0);
+    QTest::keyClick(cols, Qt::Key_Space);
+    QCOMPARE(w->selection()[0].columns, QStringLiteral("ID,NAME"));
+    QTest::keyClick(cols, Qt::Key_A);
+    QTest::keyClick(cols, Qt::Key_Space);
+    QCOMPARE(cols->item(0, 0)->text(), QStringLiteral(" "));
+    QCOMPARE(w->selection()[0].columns, QStringLiteral("NAME"));
+    env.sc->expect("SELECT XX.NAME ,ROWID FROM KALM.PAR XX\nWHERE NAME = 'one'")
+        .returns(rows({"NAME", "ROWID"}, {{"one", "AAAR1"}}));
+    w->findChild<QLineEdit*>("edFilter")->setText("where name = 'one'");
+    w->btWhereClick();
+    QTRY_COMPARE(w->dataModel()->rowCount(), 1);
+    QCOMPARE(w->selection()[0].filter, QStringLiteral("WHERE NAME = 'one'"));
+    w->selectionSave();
+
+    common::IniFile ini(env.state.settingsPath);
+    QVERIFY(ini.load());
+    QCOMPARE(ini.readString("OTHER", "KEY"), QStringLiteral("kept"));
+    QCOMPARE(ini.readString("SELECTED", "S_COL1"), QStringLiteral("NAME"));
+    w.reset();
+    std::unique_ptr<TfmTableStru> again(env.open());
+    QCOMPARE(again->selection().size(), std::size_t(1));
+    QCOMPARE(again->selection()[0].filter, QStringLiteral("WHERE NAME = 'one'"));
+    QVERIFY(env.messages.errors.isEmpty());
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::aPostedEditUpdatesByRowidWithBinds()
+{
+    Env env;
+    std::vector<db::BindValue> binds;
+    env.sc->expectMatch("^savepoint .*").processes(0);
+    env.sc->expect("update KALM.PAR set NAME=:v1 where rowid=:rid").handle([&](const db::ReplayCall& call) {
+        binds = call.binds;
+        db::ReplayResponse r;
+        r.rowsProcessed = 1;
+        return r;
+    });
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    QVERIFY(w->dataModel()->isEditable());
+    QVERIFY(w->dataModel()->setCellValue(1, 1, db::Value::text("changed")));
+    w->postEdits();
+    QVERIFY2(env.messages.errors.isEmpty(), qPrintable(env.messages.errors.join('\n')));
+    QCOMPARE(int(binds.size()), 2);
+    QStringList values;
+    for (const db::BindValue& b : binds)
+        values << b.name.toUpper() + "=" + b.value.toString();
+    values.sort();
+    QCOMPARE(values, QStringList({"RID=AAAR2", "V1=changed"}));
+    QVERIFY(!w->dataModel()->hasChanges());
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::aRefusedFilterShowsTheStatementAndKeepsTheRows()
+{
+    Env env;
+    env.sc->expect("SELECT XX.*,ROWID FROM KALM.PAR XX\nWHERE NAME = 'x' AND NOPE=1")
+        .fails(904, "ORA-00904: \"NOPE\": invalid identifier", 56);
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->findChild<QLineEdit*>("edFilter")->setText("where name = 'x' and nope=1");
+    w->btWhereClick();
+    QTRY_COMPARE(step.count(), 1);
+    QCOMPARE(w->findChild<QLineEdit*>("edFilter")->text(), QStringLiteral("WHERE NAME = 'x' AND NOPE=1"));
+    QCOMPARE(env.messages.errors.size(), 1);
+    QVERIFY(
+        env.messages.errors[0].startsWith("SQL :\r\nSELECT XX.*,ROWID FROM KALM.PAR XX\nWHERE NAME = 'x'"));
+    QVERIFY(env.messages.errors[0].contains("ORA-00904"));
+    QVERIFY(env.messages.errors[0].endsWith("Line : 2  Pos:22"));
+    QCOMPARE(w->dataModel()->rowCount(), 2);
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::prepareForwardBackCycleWithItsFile()
+{
+    Env env;
+    env.sc->expect(structure::referencedColumnsSql())
+        .returns(rows({"CONSTRAINT_NAME", "COLUMN_NAME", "POSITION"}, {{"PAR_PK", "ID", "1"}}));
+    const QStringList fkFields = {
+        "OWNER",      "TABLE_NAME", "CONSTRAINT_NAME", "R_OWNER",   "R_CONSTRAINT_NAME", "DELETE_RULE",
+        "DEFERRABLE", "DEFERRED",   "STATUS",          "VALIDATED", "COLUMN_NAME",       "POSITION"};
+    env.sc->expect(structure::allForeignKeysSql())
+        .returns(rows(fkFields, {{"DUZEZO", "CH", "CH_FK", "KALM", "PAR_PK", "CASCADE", "NOT DEFERRABLE",
+                                  "IMMEDIATE", "ENABLED", "VALIDATED", "PAR_ID", "1"}}));
+    env.sc->expect("alter table DUZEZO.CH drop constraint \"CH_FK\"").processes(0);
+    env.sc
+        ->expect("alter table DUZEZO.CH add constraint \"CH_FK\" foreign key(PAR_ID) references KALM.PAR(ID) "
+                 "on delete cascade")
+        .processes(0);
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    w->pages()->setCurrentIndex(TfmTableStru::EnableDisable);
+    w->findChild<QCheckBox*>("cbDropOption")->setChecked(true);
+    auto* forward = w->findChild<QPushButton*>("btForward");
+    auto* back = w->findChild<QPushButton*>("btBack");
+    auto* prepare = w->findChild<QPushButton*>("btPrepare");
+    QCOMPARE(forward->text(), QStringLiteral("Drop References"));
+    QVERIFY(!forward->isEnabled());
+    w->btPrepareClick();
+    QTRY_VERIFY(forward->isEnabled());
+    QCOMPARE(w->lastBackFile(), env.dir.filePath("KALM_PAR.SQL"));
+    QFile file(w->lastBackFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("references KALM.PAR(ID) on delete cascade"));
+    QVERIFY(env.messages.infos.last().startsWith("Script is saved into "));
+
+    w->btForwardClick();
+    QTRY_VERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled() && !prepare->isEnabled());
+    QVERIFY(env.messages.infos.last().endsWith("SUCCESFULL"));
+    w->btBackClick();
+    QTRY_VERIFY(prepare->isEnabled());
+    QVERIFY(!back->isEnabled());
+    // The keys read again match those Prepare read: nothing to report.
+    QVERIFY2(env.messages.errors.isEmpty(), qPrintable(env.messages.errors.join('\n')));
+
+    // A second Prepare never overwrites the first back script.
+    w->btPrepareClick();
+    QTRY_VERIFY(forward->isEnabled());
+    QVERIFY(w->lastBackFile() != env.dir.filePath("KALM_PAR.SQL"));
+    QVERIFY(QFile::exists(env.dir.filePath("KALM_PAR.SQL")));
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::dropAsksFirstAndAskAboutPendingWork()
+{
+    Env env;
+    env.sc->expect(structure::constraintSql(QString()))
+        .returns(rows({"CONSTRAINT_NAME", "VALIDATED", "CONSTRAINT_TYPE", "R_CONSTRAINT_NAME",
+                       "SEARCH_CONDITION", "STATUS", "COLUMN_NAME"},
+                      {{"PAR_PK", "VALIDATED", "P", QString(), QString(), "ENABLED", "ID"},
+                       {"PAR_CK", "VALIDATED", "C", QString(), "ID > 0", "ENABLED", "ID"}}));
+    env.sc->expect("alter table KALM.PAR disable constraint PAR_CK").processes(0);
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    w->pages()->setCurrentIndex(TfmTableStru::Constraints);
+    auto* grid = w->findChild<QTableWidget*>("sgConstraint");
+    QTRY_COMPARE(grid->rowCount(), 2);
+    grid->setCurrentCell(1, 0);
+
+    env.messages.answers = {false};
+    w->dropConstraint();
+    QCOMPARE(env.messages.questions.size(), 1);
+    QVERIFY(env.messages.questions[0].contains("PAR_CK"));
+    QVERIFY(!env.sent("drop constraint"));
+
+    // A worksheet on the main session holds a transaction: the switch would commit it, so it asks; No sends
+    // nothing, Yes goes on.
+    env.pending = true;
+    env.messages.answers = {false};
+    w->switchConstraint();
+    QCOMPARE(env.messages.questions.size(), 2);
+    QVERIFY(env.messages.questions[1].contains("uncommitted"));
+    QVERIFY(!env.sent("disable constraint"));
+    env.messages.answers = {true};
+    w->switchConstraint();
+    QVERIFY(env.sent("alter table KALM.PAR disable constraint PAR_CK"));
+    QCOMPARE(grid->item(1, 3)->text(), QStringLiteral("DISABLED"));
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::referencesWindowShowsBothTrees()
+{
+    Env env;
+    test::FakeDictionary d;
+    d.primaryKey("KALM", "PAR", "PAR_PK", {"ID"});
+    d.primaryKey("KALM", "GP", "GP_PK", {"G"});
+    d.foreignKey("KALM", "PAR", "PAR_GP", {"G"}, "KALM", "GP_PK");
+    d.foreignKey("KALM", "CH", "CH_PAR", {"P"}, "KALM", "PAR_PK");
+    d.answerReferencedKeys(*env.sc);
+    d.answerDependencies(*env.sc);
+    ui::TfmRef w(env.session, nullptr, &env.messages);
+    w.currUser = "KALM";
+    w.currTable = "PAR";
+    w.show();
+    QCOMPARE(w.edUser()->text(), QStringLiteral("KALM"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("REFERENCES/DEPENDENCES"));
+    QSignalSpy shown(&w, &ui::TfmRef::treeShown);
+    w.btPrikaziClick();
+    QTRY_COMPARE(shown.count(), 1);
+    QCOMPARE(w.tvRef()->topLevelItemCount(), 1);
+    QCOMPARE(w.tvRef()->topLevelItem(0)->text(0), QStringLiteral("  GP_PK   GP (KALM)  G"));
+    w.btDepClick();
+    QTRY_COMPARE(shown.count(), 2);
+    QCOMPARE(w.tvRef()->topLevelItem(0)->text(0), QStringLiteral("PAR_PK (KALM)   ID"));
+    QCOMPARE(w.tvRef()->topLevelItem(0)->child(0)->text(0), QStringLiteral("CH"));
+    env.checkAllMatched();
+}
+
+QTEST_MAIN(TestTfmTableStru)
+#include "tst_TfmTableStru.moc"
