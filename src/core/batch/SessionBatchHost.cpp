@@ -3,10 +3,13 @@
 #include "BatchRunner.h"
 #include "core/db/Session.h"
 #include "core/scripts/GrantRights.h"
+#include "core/scripts/VersionCheck.h"
 #include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 #include "core/shell/ServerObjects.h"
 #include "core/shell/Texts.h"
+
+#include <QCoreApplication>
 
 namespace vexa::batch {
 
@@ -35,6 +38,29 @@ HostOutcome SessionBatchHost::grantRights(const QString& owner, const QString& g
     const scripts::GrantRequest request = scripts::batchGrantRequest(owner, grantee);
     const scripts::GrantResult r = scripts::runGrantPass(m_session, request, m_session.logonUser());
     return r.ok ? HostOutcome::success() : HostOutcome::failure(scripts::grantFailureMessage(request, r));
+}
+
+HostOutcome SessionBatchHost::checkVersions(const QString& file, const QString& owner, const QString& types)
+{
+    scripts::VersionCheckRequest request;
+    request.file = file;
+    request.owner = owner;
+    request.types = types;
+    const scripts::VersionComparison r = scripts::checkVersions(m_session, request);
+    if (!r.ok)
+        return HostOutcome::failure(r.message);
+    for (const scripts::VersionDifference& d : r.differences)
+        showError(QStringLiteral("VERSION: ") + scripts::differenceLine(d));
+    if (!r.differences.empty()) {
+        const int n = int(r.differences.size());
+        const QString differ = n == 1 ? QCoreApplication::translate("vexa::batch::SessionBatchHost",
+                                                                    "1 object differs from the version file")
+                                      : QCoreApplication::translate("vexa::batch::SessionBatchHost",
+                                                                    "%1 objects differ from the version file")
+                                            .arg(n);
+        return HostOutcome::failure(differ + QStringLiteral("; ") + r.summary());
+    }
+    return HostOutcome::success(r.summary());
 }
 
 HostOutcome SessionBatchHost::setRestrictedSession(const QString& mode)
