@@ -9,8 +9,6 @@
 #include "core/shell/ServerObjects.h"
 #include "core/shell/Texts.h"
 
-#include <QCoreApplication>
-
 namespace vexa::batch {
 
 SessionBatchHost::SessionBatchHost(db::Session& session, shell::AppState& state)
@@ -47,19 +45,10 @@ HostOutcome SessionBatchHost::checkVersions(const QString& file, const QString& 
     request.owner = owner;
     request.types = types;
     const scripts::VersionComparison r = scripts::checkVersions(m_session, request);
-    if (!r.ok)
-        return HostOutcome::failure(r.message);
     for (const scripts::VersionDifference& d : r.differences)
         showError(QStringLiteral("VERSION: ") + scripts::differenceLine(d));
-    if (!r.differences.empty()) {
-        const int n = int(r.differences.size());
-        const QString differ = n == 1 ? QCoreApplication::translate("vexa::batch::SessionBatchHost",
-                                                                    "1 object differs from the version file")
-                                      : QCoreApplication::translate("vexa::batch::SessionBatchHost",
-                                                                    "%1 objects differ from the version file")
-                                            .arg(n);
-        return HostOutcome::failure(differ + QStringLiteral("; ") + r.summary());
-    }
+    if (!r.matches())
+        return HostOutcome::failure(scripts::versionFailureMessage(r));
     return HostOutcome::success(r.summary());
 }
 

@@ -218,18 +218,29 @@ VersionComparison compareVersions(const std::vector<VersionEntry>& database,
 {
     using Kind = VersionDifference::Kind;
     VersionComparison out;
+    // Few distinct types: each is looked up in the list once.
+    QHash<QString, bool> listedTypes;
+    const auto listed = [&](const QString& type) {
+        auto it = listedTypes.constFind(type);
+        if (it == listedTypes.constEnd())
+            it = listedTypes.insert(type, versionTypeListed(types, type));
+        return it.value();
+    };
     QHash<QString, std::size_t> index;
     index.reserve(qsizetype(database.size()));
+    // The first entry of a type and name is the one a file line matches.
+    std::vector<bool> first(database.size(), false);
     for (std::size_t i = 0; i < database.size(); ++i) {
-        // The first entry of a type and name is the one a file line matches.
-        const QString key = objectKey(database[i].type, database[i].name);
-        if (!index.contains(key))
-            index.insert(key, i);
+        QString key = objectKey(database[i].type, database[i].name);
+        if (!index.contains(key)) {
+            index.insert(std::move(key), i);
+            first[i] = true;
+        }
     }
     std::vector<bool> matched(database.size(), false);
     int linesOfListedTypes = 0;
     for (const VersionFileLine& line : file) {
-        if (!versionTypeListed(types, line.type))
+        if (!listed(line.type))
             continue;
         ++linesOfListedTypes;
         const auto it = index.constFind(objectKey(line.type, line.name));
@@ -248,15 +259,15 @@ VersionComparison compareVersions(const std::vector<VersionEntry>& database,
         }
         if (e.version.isEmpty())
             continue; // an object without a marker never differs
+        // One row per line: a version difference says more than the time it was compiled.
         if (e.version != line.version)
             out.differences.push_back({Kind::Version, line.type, line.name, line.version, e.version});
-        if (compareTimestamps && e.timestamp < line.timestamp)
+        else if (compareTimestamps && e.timestamp < line.timestamp)
             out.differences.push_back({Kind::Timestamp, line.type, line.name, line.timestamp, e.timestamp});
     }
     for (std::size_t i = 0; i < database.size(); ++i) {
         const VersionEntry& e = database[i];
-        if (!matched[i] && !e.version.isEmpty() && versionTypeListed(types, e.type) &&
-            index.value(objectKey(e.type, e.name)) == i)
+        if (!matched[i] && first[i] && !e.version.isEmpty() && listed(e.type))
             out.differences.push_back({Kind::MissingInFile, e.type, e.name, tr("not EXIST"), e.version});
     }
     if (linesOfListedTypes == 0) {
@@ -300,6 +311,18 @@ VersionComparison checkVersions(db::Session& session, const VersionCheckRequest&
         return out;
     }
     return compareVersions(database, file.lines, types, request.compareTimestamps);
+}
+
+QString versionFailureMessage(const VersionComparison& r)
+{
+    if (!r.ok)
+        return r.message;
+    const int n = int(r.differences.size());
+    if (n == 0)
+        return {};
+    const QString differ = n == 1 ? tr("1 object differs from the version file")
+                                  : tr("%1 objects differ from the version file").arg(n);
+    return differ + QStringLiteral("; ") + r.summary();
 }
 
 QString differenceLine(const VersionDifference& d)

@@ -130,6 +130,10 @@ struct VersionCheckRequest {
 // Database failures are reported in the result.
 VersionComparison checkVersions(db::Session& session, const VersionCheckRequest& request);
 
+// The VERSION command's failure text, the same for every host: why the check could not be made, or how
+// many objects differ with the summary. Empty when everything matched.
+QString versionFailureMessage(const VersionComparison& result);
+
 // One difference as a line for a report: "PACKAGE BODY PCK_X expected V01.05 found V01.04".
 QString differenceLine(const VersionDifference& difference);
 

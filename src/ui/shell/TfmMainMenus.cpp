@@ -15,6 +15,7 @@
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/scripts/TfmtableUtil.h"
+#include "ui/version/TfmCheckVersion.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -90,7 +91,8 @@ void TfmMain::buildMenus()
 
     m_mmVersion = addMenu("mmVersion", QT_TR_NOOP("&Version"));
     addEntry(m_mmVersion, "mmProject", QT_TR_NOOP("Project"), notBuilt)->setVisible(false);
-    addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), notBuilt);
+    QAction* versionCheck = addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), true);
+    connect(versionCheck, &QAction::triggered, this, [this] { openVersionWindow(); });
     addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), notBuilt)->setVisible(false);
 
     m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), true);
@@ -212,7 +214,8 @@ void TfmMain::buildToolBar()
     QAction* editPL =
         addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, true);
     connectChooser(editPL, QStringLiteral("fmEdit"), [this] { openEditPL(); });
-    QAction* version = addTool("tbVersion", QT_TR_NOOP("Version"), QStyle::SP_FileDialogInfoView, notBuilt);
+    QAction* version = addTool("tbVersion", QT_TR_NOOP("Version"), QStyle::SP_FileDialogInfoView, true);
+    connectChooser(version, QStringLiteral("fmCheckVersion"), [this] { openVersionWindow(); });
     QAction* script = addTool("tbExecuteScript", QT_TR_NOOP("Execute Script"), QStyle::SP_MediaPlay, true);
     connectChooser(script, QStringLiteral("fmScript"), [this] { openScriptWindow(); });
     QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, true);
@@ -278,6 +281,11 @@ void TfmMain::openScriptWindow()
 void TfmMain::openGrantWindow()
 {
     (new TfmGrantAll(*m_osOracle, m_state, this))->show();
+}
+
+void TfmMain::openVersionWindow()
+{
+    (new TfmCheckVersion(*m_osOracle, m_state, nullptr, this))->show();
 }
 
 void TfmMain::openTableUtilWindow()

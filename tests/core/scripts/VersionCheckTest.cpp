@@ -180,6 +180,9 @@ TEST(VersionCompare, TheCasesOfTheComparison)
          {"timestamp PROCEDURE P_SAME 2026-12-24:00:00:00 2026-11-01:00:00:00"},
          3,
          0},
+        // a line whose version and timestamp both differ gives one row, the version's
+        {"PACKAGE#PCK_A#V01.05#2000#\nPACKAGE BODY#PCK_A#V01.03#2027-01-01#\nPROCEDURE#P_SAME#V02.00#2000#\n", true,
+         {"version PACKAGE BODY PCK_A V01.03 V01.04"}, 3, 0},
         // objects the database lacks: V00.00 and no version may be missing; unlisted types are ignored
         {"PACKAGE#PCK_A#V01.05#x#\nPACKAGE BODY#PCK_A#V01.04#x#\nPROCEDURE#P_SAME#V02.00#x#\n"
          "PROCEDURE#P_GONE#V00.00#x#\nPROCEDURE#P_OPT#      #x#\nPROCEDURE#P_NEW#V01.00#x#\n"

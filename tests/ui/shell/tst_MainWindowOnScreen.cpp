@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(disabled >= 4);
         const QString suffix =
             language == QLatin1String("SLO") ? QStringLiteral(": še ni na voljo") : ": not available yet";
-        for (const char* name : {"tbMasterDetail", "tbVersion", "tbTableStru", "tbWorkSheetScript"}) {
+        for (const char* name : {"tbMasterDetail", "tbTableStru", "tbWorkSheetScript"}) {
             auto* a = w.findChild<QAction*>(QLatin1String(name));
             QVERIFY2(a->toolTip().endsWith(suffix) && a->toolTip().size() > suffix.size(), name);
             QCOMPARE(a->statusTip(), a->toolTip());
