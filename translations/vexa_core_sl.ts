@@ -51,6 +51,22 @@
         <source>CONNECT takes the user, the password and the database separated by blanks: write the line as CONNECT user password database</source>
         <translation>CONNECT sprejme uporabnika, geslo in bazo, ločene s presledki: vrstico zapišite kot CONNECT uporabnik geslo baza</translation>
     </message>
+    <message>
+        <source>VERSION needs the owner</source>
+        <translation>VERSION potrebuje lastnika</translation>
+    </message>
+    <message>
+        <source>VERSION needs the version file</source>
+        <translation>VERSION potrebuje datoteko verzij</translation>
+    </message>
+    <message>
+        <source>The version file %1 was not found</source>
+        <translation>Datoteke verzij %1 ni mogoče najti</translation>
+    </message>
+    <message>
+        <source>The versions match, but %1 could not be renamed to %2: %3</source>
+        <translation>Verzije se ujemajo, vendar datoteke %1 ni mogoče preimenovati v %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::Batch</name>
@@ -352,6 +368,38 @@
         <source>stopped by the user after %1 of %2 statements</source>
         <translation>ustavil uporabnik po %1 od %2 ukazov</translation>
     </message>
+    <message>
+        <source>%1, line %2: expected type#name#version#timestamp#</source>
+        <translation>%1, vrstica %2: pričakovano tip#ime#verzija#čas#</translation>
+    </message>
+    <message>
+        <source>Cannot read the version file %1: %2</source>
+        <translation>Datoteke verzij %1 ni mogoče prebrati: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the version file %1: %2</source>
+        <translation>Datoteke verzij %1 ni mogoče zapisati: %2</translation>
+    </message>
+    <message>
+        <source>not EXIST</source>
+        <translation>ne OBSTAJA</translation>
+    </message>
+    <message>
+        <source>The version file has no line of the types %1</source>
+        <translation>Datoteka verzij nima nobene vrstice tipov %1</translation>
+    </message>
+    <message>
+        <source>1 object differs from the version file</source>
+        <translation>1 objekt se razlikuje od datoteke verzij</translation>
+    </message>
+    <message>
+        <source>%1 objects differ from the version file</source>
+        <translation>Število objektov, ki se razlikujejo od datoteke verzij: %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 expected %3 found %4</source>
+        <translation>%1 %2 pričakovano %3 najdeno %4</translation>
+    </message>
 </context>
 <context>
     <name>vexa::scripts::Cutter</name>
@@ -470,6 +518,13 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     <message>
         <source>Number is incorrect</source>
         <translation>Številka je napačna</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::scripts::VersionComparison</name>
+    <message>
+        <source>%1 objects compared, %2 without a version marker</source>
+        <translation>primerjanih objektov: %1, brez oznake verzije: %2</translation>
     </message>
 </context>
 <context>
