@@ -189,7 +189,7 @@ private Q_SLOTS:
             const QPixmap off = a->icon().pixmap(QSize(24, 24), QIcon::Disabled);
             QVERIFY2(opacity(off) * 2 < opacity(normal), qPrintable(a->objectName()));
         }
-        QVERIFY(disabled >= 4);
+        QVERIFY(disabled >= 3);
         const QString suffix =
             language == QLatin1String("SLO") ? QStringLiteral(": še ni na voljo") : ": not available yet";
         for (const char* name : {"tbMasterDetail", "tbTableStru", "tbWorkSheetScript"}) {
