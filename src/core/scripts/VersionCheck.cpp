@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <functional>
 
 namespace vexa::scripts {
 
@@ -45,6 +46,19 @@ QString text(const db::Query& q, const char* column)
 {
     const db::Value& v = q.field(QLatin1String(column));
     return v.isNull() ? QString() : v.toString();
+}
+
+// Runs one of the three queries for `owner` and hands each row to `row`.
+void forEachRow(db::Session& session, const QString& sql, const QString& owner,
+                const std::function<void(const db::Query&)>& row)
+{
+    db::Query q(session);
+    q.setSql(sql);
+    q.bind(QStringLiteral("upor"), db::Value::text(owner));
+    q.setFetchSize(1000);
+    q.open();
+    for (; !q.eof(); q.next())
+        row(q);
 }
 
 } // namespace
@@ -83,23 +97,16 @@ std::vector<VersionEntry> readDatabaseVersions(db::Session& session, const QStri
 {
     std::vector<VersionEntry> entries;
     QHash<QString, std::size_t> index;
-    {
-        db::Query q(session);
-        q.setSql(kObjectsSql);
-        q.bind(QStringLiteral("upor"), db::Value::text(owner));
-        q.setFetchSize(1000);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            VersionEntry e;
-            e.type = text(q, "OBJECT_TYPE");
-            if (!versionTypeListed(types, e.type))
-                continue;
-            e.name = text(q, "OBJECT_NAME");
-            e.timestamp = text(q, "TIMESTAMP");
-            index.insert(objectKey(e.type, e.name), entries.size());
-            entries.push_back(std::move(e));
-        }
-    }
+    forEachRow(session, kObjectsSql, owner, [&](const db::Query& q) {
+        VersionEntry e;
+        e.type = text(q, "OBJECT_TYPE");
+        if (!versionTypeListed(types, e.type))
+            return;
+        e.name = text(q, "OBJECT_NAME");
+        e.timestamp = text(q, "TIMESTAMP");
+        index.insert(objectKey(e.type, e.name), entries.size());
+        entries.push_back(std::move(e));
+    });
     const auto give = [&](const QString& type, const QString& name, const QString& version) {
         // A line without a marker leaves the one an earlier line gave.
         if (version.isEmpty())
@@ -108,24 +115,14 @@ std::vector<VersionEntry> readDatabaseVersions(db::Session& session, const QStri
         if (it != index.constEnd())
             entries[it.value()].version = version;
     };
-    {
-        db::Query q(session);
-        q.setSql(kSourceSql);
-        q.bind(QStringLiteral("upor"), db::Value::text(owner));
-        q.setFetchSize(1000);
-        q.open();
-        for (; !q.eof(); q.next())
-            give(text(q, "TYPE"), text(q, "NAME"), versionMarker(text(q, "TEXT")));
-    }
+    forEachRow(session, kSourceSql, owner, [&](const db::Query& q) {
+        give(text(q, "TYPE"), text(q, "NAME"), versionMarker(text(q, "TEXT")));
+    });
     if (versionTypeListed(types, QStringLiteral("TRIGGER"))) {
-        db::Query q(session);
-        q.setSql(kTriggerSql);
-        q.bind(QStringLiteral("upor"), db::Value::text(owner));
-        q.setFetchSize(1000);
-        q.open();
-        for (; !q.eof(); q.next())
+        forEachRow(session, kTriggerSql, owner, [&](const db::Query& q) {
             give(QStringLiteral("TRIGGER"), text(q, "TRIGGER_NAME"),
                  triggerVersionMarker(text(q, "TRIGGER_BODY")));
+        });
     }
     return entries;
 }
