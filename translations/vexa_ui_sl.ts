@@ -840,8 +840,91 @@
         <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
     </message>
     <message>
-        <source>VERSION, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
-        <translation>VERSION, COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
+        <source>VERSION file owner [types]: compare the owner&apos;s PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
+        <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
+    </message>
+    <message>
+        <source>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
+        <translation>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmCheckVersion</name>
+    <message>
+        <source>Check VERSION of PL/SQL BLOCKS and EXISTENCE of OBJECTS</source>
+        <translation>PREVERJANJE VERZIJ PL/SQL OBJEKTOV</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Version File:</source>
+        <translation>Datoteka:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>&amp;Compare</source>
+        <translation>&amp;Primerjaj</translation>
+    </message>
+    <message>
+        <source>&amp;Show Version</source>
+        <translation>&amp;Verzije</translation>
+    </message>
+    <message>
+        <source>Create &amp;Ver.File</source>
+        <translation>&amp;Kreiraj dat.</translation>
+    </message>
+    <message>
+        <source>Compare Timestamp</source>
+        <translation>Časovna primerjava</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>Object Type</source>
+        <translation>Tip objekta</translation>
+    </message>
+    <message>
+        <source>Object Name</source>
+        <translation>Ime Objekta</translation>
+    </message>
+    <message>
+        <source>Expected Version</source>
+        <translation>Pričakovana verzija</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Verzija</translation>
+    </message>
+    <message>
+        <source>PREPARING</source>
+        <translation>PRIPRAVLJAM</translation>
+    </message>
+    <message>
+        <source>Object Versions are Equal</source>
+        <translation>Verzije objektov so enake!</translation>
+    </message>
+    <message>
+        <source>Creating New Version File. Are You Sure?</source>
+        <translation>Kreiranje nove verzije. Ali si prepričan?</translation>
+    </message>
+    <message>
+        <source>CREATING</source>
+        <translation>KREIRAM</translation>
+    </message>
+    <message>
+        <source>File is Prepared</source>
+        <translation>Datoteka je pripravljena</translation>
+    </message>
+    <message>
+        <source>The version check window was closed before its comparison ended</source>
+        <translation>Okno preverjanja verzij je bilo zaprto, preden se je primerjava končala</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,8 @@
-// The statistics page over 100,000 repository rows, against a plain loop that only reads them: the
-// aggregation (grouping by script, adding up, ordering) should cost less than twice the reading.
+// The statistics page over 100,000 repository rows (10,000 scripts), against loops that only read them: the
+// aggregation (grouping by script, adding up, ordering, the grid's lines) should cost little more than the
+// reading. Two readings: the plain loop touches only what sits in the row itself (the text lengths, never
+// the text), the reading loop reads every field the way any use of the rows must (each name against the
+// one before, the status letter, the storing time's date and time, the count).
 #include "core/scripts/ScriptMaintenance.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +44,30 @@ void BM_PlainLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ReadingLoop(benchmark::State& state)
+{
+    const std::vector<StatisticsRow> rows = repositoryRows();
+    for (auto _ : state) {
+        qint64 sum = 0;
+        qint64 times = 0;
+        int scripts = 0;
+        const QString* previous = nullptr;
+        for (const StatisticsRow& r : rows) {
+            if (!previous || *previous != r.name)
+                ++scripts;
+            previous = &r.name;
+            if (r.date.isValid())
+                times += r.date.date().toJulianDay() + r.date.time().msecsSinceStartOfDay();
+            sum += r.count + (r.status.isEmpty() ? 0 : r.status.front().unicode());
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(times);
+        benchmark::DoNotOptimize(scripts);
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
+}
+BENCHMARK(BM_ReadingLoop)->Unit(benchmark::kMillisecond);
 
 void BM_AggregateStatistics(benchmark::State& state)
 {

@@ -550,7 +550,7 @@ TEST(BatchUnattended, AFailedCommandStopsTheListOfARunWithoutDisplay)
     } cases[] = {
         {"SCRIPT", "SCRIPT upg_8 %1",
          "SCRIPT UPG_8 %1: FAILED: statement 1 failed: ORA-00904: \"Y\": invalid identifier"},
-        {"VERSION", "VERSION kalm", "VERSION KALM: FAILED: VERSION: not available in this build"},
+        {"VERSION", "VERSION kalm", "VERSION KALM: FAILED: VERSION needs the owner"},
         {"IMPORT", "IMPORT \"file=a.dmp\"", "IMPORT FILE=A.DMP: FAILED: NAPAČEN LOAD UKAZ: %2 FILE=A.DMP"},
     };
     for (const auto& c : cases) {

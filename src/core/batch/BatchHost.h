@@ -84,6 +84,11 @@ public:
     // rights). ok only when the pass reported "OK"; otherwise the message lists the failed objects or says
     // why the pass did not run.
     virtual HostOutcome grantRights(const QString& owner, const QString& grantee) = 0;
+    // VERSION: compare the PL/SQL objects of `owner` (upper case) of the listed `types` (empty or "ALL": the
+    // default list) with the version file `file` (the file itself, already found). ok only when the file
+    // was read, at least one of its lines compared and nothing differs; the message then says how many
+    // objects were compared. On a difference the message says how many there are.
+    virtual HostOutcome checkVersions(const QString& file, const QString& owner, const QString& types) = 0;
     // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
     virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
     // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are

@@ -1,5 +1,6 @@
 #include "BatchRunner.h"
 
+#include "VersionCommand.h"
 #include "core/common/OracleNames.h"
 #include "core/common/Platform.h"
 #include "core/common/SecretMask.h"
@@ -372,6 +373,12 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
         if (!o.ok)
             fail(report, o.message.isEmpty() ? tr("The rights of %1 were not granted").arg(c.p1) : o.message,
                  false);
+    } else if (cmd == QLatin1String("VERSION")) {
+        const HostOutcome o = runVersionCommand(m_host, m_state, c.p1, c.p2, c.p3);
+        if (!o.ok)
+            fail(report, o.message, false);
+        else
+            report.message = o.message;
     } else if (cmd == QLatin1String("LASTVERSIONCHECK")) {
         flow = lastVersion(c, report);
     } else if (cmd == QLatin1String("IMPORT")) {

@@ -3,6 +3,7 @@
 #include "BatchRunner.h"
 #include "core/db/Session.h"
 #include "core/scripts/GrantRights.h"
+#include "core/scripts/VersionCheck.h"
 #include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 #include "core/shell/ServerObjects.h"
@@ -35,6 +36,20 @@ HostOutcome SessionBatchHost::grantRights(const QString& owner, const QString& g
     const scripts::GrantRequest request = scripts::batchGrantRequest(owner, grantee);
     const scripts::GrantResult r = scripts::runGrantPass(m_session, request, m_session.logonUser());
     return r.ok ? HostOutcome::success() : HostOutcome::failure(scripts::grantFailureMessage(request, r));
+}
+
+HostOutcome SessionBatchHost::checkVersions(const QString& file, const QString& owner, const QString& types)
+{
+    scripts::VersionCheckRequest request;
+    request.file = file;
+    request.owner = owner;
+    request.types = types;
+    const scripts::VersionComparison r = scripts::checkVersions(m_session, request);
+    for (const scripts::VersionDifference& d : r.differences)
+        showError(QStringLiteral("VERSION: ") + scripts::differenceLine(d));
+    if (!r.matches())
+        return HostOutcome::failure(scripts::versionFailureMessage(r));
+    return HostOutcome::success(r.summary());
 }
 
 HostOutcome SessionBatchHost::setRestrictedSession(const QString& mode)

@@ -27,6 +27,8 @@ public:
     HostOutcome setRestrictedSession(const QString& mode) override;
     // The grant pass inline on the main session.
     HostOutcome grantRights(const QString& owner, const QString& grantee) override;
+    // The version check inline on the main session; every difference goes to showError() as one line.
+    HostOutcome checkVersions(const QString& file, const QString& owner, const QString& types) override;
     std::optional<QString> unrestrictedSessions(QString* error) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     // When the business system does not allow the switch nothing happens, and that is no failure.

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 
 namespace vexa::scripts {
 
@@ -144,50 +145,118 @@ int rowOfCounter(const std::vector<int>& counters, int found)
     return row;
 }
 
+namespace {
+
+// A storing time as one number that orders by wall-clock date and time. Storing times come from a DATE
+// column and carry no zone; comparing the QDateTime values themselves would convert them to UTC, which
+// asks the system's zone files on every comparison across a change of summer time.
+qint64 wallClockKey(const QDateTime& t)
+{
+    return t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay();
+}
+
+// Equal texts, compared in line: the statistics compare every row's name with the one before.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() ||
+            std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar)) == 0);
+}
+
+// "dd.mm.yyyy hh:mm:ss"
+QString statisticsDate(const QDateTime& t)
+{
+    const QDate day = t.date();
+    const QTime time = t.time();
+    const int parts[6] = {day.day(), day.month(), day.year(), time.hour(), time.minute(), time.second()};
+    QString out(19, QLatin1Char('0'));
+    QChar* c = out.data();
+    const auto put = [&c](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            c[i] = QLatin1Char(char('0' + value % 10));
+        c += digits;
+    };
+    put(parts[0], 2);
+    *c++ = QLatin1Char('.');
+    put(parts[1], 2);
+    *c++ = QLatin1Char('.');
+    put(parts[2], 4);
+    *c++ = QLatin1Char(' ');
+    put(parts[3], 2);
+    *c++ = QLatin1Char(':');
+    put(parts[4], 2);
+    *c++ = QLatin1Char(':');
+    put(parts[5], 2);
+    return out;
+}
+
+} // namespace
+
 std::vector<StatisticsLine> aggregateStatistics(const std::vector<StatisticsRow>& rows,
                                                 const StatisticsFilter& filter)
 {
     struct Script {
-        const StatisticsRow* first = nullptr; // name and owner
-        QDate latestDay;                      // the latest storing time, compared as wall-clock date and time
-        QTime latestTime;
+        const StatisticsRow* first = nullptr;  // name and owner
+        const QDateTime* latestTime = nullptr; // the row that gave `latest`; null when no row has a time
+        qint64 latest = 0;                     // wallClockKey of the latest storing time
         qint64 counts[4] = {0, 0, 0, 0};
         bool seen[4] = {false, false, false, false};
     };
-    const QString letters = statisticsLetters();
+    // A script has a row per status and storing time: a few rows each.
     std::vector<Script> scripts;
+    scripts.reserve(rows.size() / 8 + 16);
     QHash<QString, std::size_t> index;
-    index.reserve(qsizetype(rows.size() / 4 + 1));
-    std::size_t last = std::size_t(-1);
+    index.reserve(qsizetype(rows.size() / 8 + 16));
+    Script* current = nullptr;
     for (const StatisticsRow& row : rows) {
         // The query returns a script's rows together; only a change of script needs a look-up.
-        if (last == std::size_t(-1) || scripts[last].first->name != row.name ||
-            scripts[last].first->owner != row.owner) {
+        if (!current || !sameText(current->first->name, row.name) ||
+            !sameText(current->first->owner, row.owner)) {
             const QString key = row.owner.isEmpty() ? row.name : row.name + QChar(0) + row.owner;
             const auto it = index.constFind(key);
+            std::size_t at = 0;
             if (it == index.constEnd()) {
-                last = scripts.size();
-                index.insert(key, last);
+                at = scripts.size();
+                index.insert(key, at);
                 scripts.push_back({});
                 scripts.back().first = &row;
             } else {
-                last = it.value();
+                at = it.value();
+            }
+            current = &scripts[at];
+        }
+        Script& s = *current;
+        // Most rows of a script share its storing time; only a different one is turned into a key.
+        if (row.date.isValid() && (!s.latestTime || row.date != *s.latestTime)) {
+            const qint64 key = wallClockKey(row.date);
+            if (!s.latestTime || key > s.latest) {
+                s.latest = key;
+                s.latestTime = &row.date;
             }
         }
-        Script& s = scripts[last];
-        if (row.date.isValid()) {
-            const QDate day = row.date.date();
-            const QTime time = row.date.time();
-            if (!s.latestDay.isValid() || day > s.latestDay || (day == s.latestDay && time > s.latestTime)) {
-                s.latestDay = day;
-                s.latestTime = time;
+        int at = -1;
+        if (row.status.size() == 1) {
+            switch (row.status.front().unicode()) {
+            case 'X':
+                at = 0;
+                break;
+            case 'N':
+                at = 1;
+                break;
+            case 'E':
+                at = 2;
+                break;
+            case 'D':
+                at = 3;
+                break;
+            default:
+                break; // a letter the table should not hold has no column
             }
         }
-        const int at = row.status.size() == 1 ? int(letters.indexOf(row.status.at(0), 2)) : -1;
-        if (at < 2)
-            continue; // a letter the table should not hold has no column
-        s.counts[at - 2] += row.count;
-        s.seen[at - 2] = true;
+        if (at < 0)
+            continue;
+        s.counts[at] += row.count;
+        s.seen[at] = true;
     }
     std::vector<const Script*> order;
     order.reserve(scripts.size());
@@ -198,25 +267,21 @@ std::vector<StatisticsLine> aggregateStatistics(const std::vector<StatisticsRow>
     }
     // Newest first; a script without a storing time counts as the oldest; then by name descending.
     std::sort(order.begin(), order.end(), [](const Script* a, const Script* b) {
-        if (a->latestDay != b->latestDay || a->latestTime != b->latestTime) {
-            if (!a->latestDay.isValid() || !b->latestDay.isValid())
-                return a->latestDay.isValid();
-            return a->latestDay != b->latestDay ? a->latestDay > b->latestDay : a->latestTime > b->latestTime;
-        }
-        if (a->first->name != b->first->name)
-            return a->first->name > b->first->name;
+        if (bool(a->latestTime) != bool(b->latestTime))
+            return bool(a->latestTime);
+        if (a->latest != b->latest)
+            return a->latest > b->latest;
+        if (const int byName = a->first->name.compare(b->first->name))
+            return byName > 0;
         return a->first->owner > b->first->owner;
     });
     std::vector<StatisticsLine> out;
     out.reserve(order.size());
     for (const Script* s : order) {
-        QString date;
-        if (s->latestDay.isValid()) {
-            date = QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", s->latestDay.day(),
-                                     s->latestDay.month(), s->latestDay.year(), s->latestTime.hour(),
-                                     s->latestTime.minute(), s->latestTime.second());
-        }
-        StatisticsLine line{s->first->name, s->first->owner, date};
+        StatisticsLine line;
+        line.reserve(7);
+        line << s->first->name << s->first->owner
+             << (s->latestTime ? statisticsDate(*s->latestTime) : QString());
         for (int c = 0; c < 4; ++c)
             line << (s->seen[c] ? QString::number(s->counts[c]) : QString());
         out.push_back(std::move(line));

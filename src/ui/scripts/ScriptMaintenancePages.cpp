@@ -1,5 +1,6 @@
 #include "ScriptMaintenancePages.h"
 
+#include "MaintenanceCalls.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
@@ -47,8 +48,7 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name)
 // ---- Search ----------------------------------------------------------------------------------------------
 
 ScriptSearchPage::ScriptSearchPage(db::Session& session, Messenger& messenger, QWidget* parent)
-    : QWidget(parent), m_session(session), m_messenger(messenger),
-      m_quFind(std::make_unique<db::Query>(session))
+    : QWidget(parent), m_messenger(messenger), m_calls(new MaintenanceCalls(session, this))
 {
     setObjectName(QStringLiteral("tsSearch"));
     m_edScripts = new QLineEdit(this);
@@ -107,19 +107,35 @@ ScriptSearchPage::~ScriptSearchPage()
 
 void ScriptSearchPage::btFindClick()
 {
+    if (m_calls->busy())
+        return; // the search asked for before is still reading
     m_refreshed = true;
     const scripts::StatementFilter filter = scripts::statementFilter(
         m_edError->text(), m_edFilter->text(), m_edScripts->text(), m_cbType->currentText());
-    m_model->setQuery(nullptr);
-    try {
-        scripts::openFind(*m_quFind, filter);
-    } catch (const db::OraError& e) {
-        m_meCont->clear();
-        m_meErr->clear();
-        m_messenger.error(this, e.message());
-        return;
-    }
-    m_model->setQuery(m_quFind.get());
+    m_btFind->setEnabled(false);
+    m_calls->run(
+        [this, filter](db::Session& session) -> std::function<void()> {
+            // Read whole here, so that the grid never goes to the server from the UI thread.
+            auto found = std::make_shared<db::Query>(session);
+            scripts::openFind(*found, filter);
+            found->fetchRemaining();
+            return [this, found] { showFound(found); };
+        },
+        [this](const QString& message) {
+            m_btFind->setEnabled(true);
+            m_model->setQuery(nullptr);
+            m_quFind.reset();
+            m_meCont->clear();
+            m_meErr->clear();
+            m_messenger.error(this, message);
+        });
+}
+
+void ScriptSearchPage::showFound(std::shared_ptr<db::Query> found)
+{
+    m_btFind->setEnabled(true);
+    m_model->setQuery(found.get());
+    m_quFind = std::move(found);
     if (m_model->rowCount() > 0)
         m_dbgSearch->setCurrentIndex(m_model->index(0, 0));
     showCurrent();
@@ -155,7 +171,7 @@ void ScriptSearchPage::dbgSearchDblClick()
 
 ScriptStatisticsPage::ScriptStatisticsPage(db::Session& session, const scripts::MaintenanceScope& scope,
                                            Messenger& messenger, QWidget* parent)
-    : QWidget(parent), m_session(session), m_scope(scope), m_messenger(messenger)
+    : QWidget(parent), m_scope(scope), m_messenger(messenger), m_calls(new MaintenanceCalls(session, this))
 {
     setObjectName(QStringLiteral("tsStatistics"));
     m_edScript = new QLineEdit(this);
@@ -204,14 +220,27 @@ ScriptStatisticsPage::ScriptStatisticsPage(db::Session& session, const scripts::
 
 void ScriptStatisticsPage::btStatRefreshClick()
 {
-    m_refreshed = true;
-    std::vector<scripts::StatisticsRow> rows;
-    try {
-        rows = scripts::readStatistics(m_session, m_scope, m_edScript->text());
-    } catch (const db::OraError& e) {
-        m_messenger.error(this, e.message());
+    if (m_calls->busy())
         return;
-    }
+    m_refreshed = true;
+    const scripts::MaintenanceScope scope = m_scope;
+    const QString script = m_edScript->text();
+    m_btRefresh->setEnabled(false);
+    m_calls->run(
+        [this, scope, script](db::Session& session) -> std::function<void()> {
+            auto rows = std::make_shared<std::vector<scripts::StatisticsRow>>(
+                scripts::readStatistics(session, scope, script));
+            return [this, rows] { showStatistics(*rows); };
+        },
+        [this](const QString& message) {
+            m_btRefresh->setEnabled(true);
+            m_messenger.error(this, message);
+        });
+}
+
+void ScriptStatisticsPage::showStatistics(const std::vector<scripts::StatisticsRow>& rows)
+{
+    m_btRefresh->setEnabled(true);
     const std::vector<scripts::StatisticsLine> lines = scripts::aggregateStatistics(
         rows, {m_cbNotExecuted->isChecked(), m_cbErrors->isChecked(), m_cbDeleted->isChecked()});
     m_sgStat->setRowCount(int(lines.size()));
@@ -247,7 +276,7 @@ void ScriptStatisticsPage::btShowScriptClick()
 
 ScriptDeletePage::ScriptDeletePage(db::Session& session, const scripts::MaintenanceScope& scope,
                                    Messenger& messenger, QWidget* parent)
-    : QWidget(parent), m_session(session), m_scope(scope), m_messenger(messenger)
+    : QWidget(parent), m_scope(scope), m_messenger(messenger), m_calls(new MaintenanceCalls(session, this))
 {
     setObjectName(QStringLiteral("tsDeleteScripts"));
     m_lbScripts = new QListWidget(this);
@@ -264,16 +293,25 @@ ScriptDeletePage::ScriptDeletePage(db::Session& session, const scripts::Maintena
 
 void ScriptDeletePage::refill()
 {
-    m_lbScripts->clear();
-    try {
-        m_lbScripts->addItems(scripts::listScripts(m_session, m_scope.ownerMode, m_scope.owner));
-    } catch (const db::OraError& e) {
-        m_messenger.error(this, e.message());
-    }
+    const scripts::MaintenanceScope scope = m_scope;
+    m_calls->run(
+        [this, scope](db::Session& session) -> std::function<void()> {
+            const QStringList names = scripts::listScripts(session, scope.ownerMode, scope.owner);
+            return [this, names] {
+                m_lbScripts->clear();
+                m_lbScripts->addItems(names);
+            };
+        },
+        [this](const QString& message) {
+            m_lbScripts->clear();
+            m_messenger.error(this, message);
+        });
 }
 
 void ScriptDeletePage::btDeleteClick()
 {
+    if (m_calls->busy())
+        return; // the list is being read or the last delete is still running
     QStringList names;
     for (const QListWidgetItem* item : m_lbScripts->selectedItems())
         names << item->text();
@@ -281,11 +319,18 @@ void ScriptDeletePage::btDeleteClick()
         m_messenger.information(this, tr("THERE ARE NO CHOOSEN SCRIPTS !"));
     } else if (m_messenger.question(this, tr("DELETE CHOOSEN SCRIPTS") + QStringLiteral(" : ") +
                                               QString::number(names.size()) + QStringLiteral(" ?"))) {
-        const scripts::MaintenanceResult r = scripts::deleteScripts(m_session, m_scope, names);
-        if (!r.ok)
-            m_messenger.error(this, r.message);
-        else
-            Q_EMIT scriptsDeleted();
+        const scripts::MaintenanceScope scope = m_scope;
+        m_calls->run(
+            [this, scope, names](db::Session& session) -> std::function<void()> {
+                const scripts::MaintenanceResult r = scripts::deleteScripts(session, scope, names);
+                return [this, r] {
+                    if (!r.ok)
+                        m_messenger.error(this, r.message);
+                    else
+                        Q_EMIT scriptsDeleted();
+                };
+            },
+            [this](const QString& message) { m_messenger.error(this, message); });
     }
     refill();
 }

@@ -22,12 +22,15 @@ class Session;
 
 namespace vexa::ui {
 
+class MaintenanceCalls;
 class Messenger;
 class ResultModel;
 class TThemedDBGrid;
 
 // The pages of the script window that look after the repository as a whole: they take the main session,
-// the scope of owner mode and the messenger, and tell the window through signals what to show next.
+// the scope of owner mode and the messenger, and tell the window through signals what to show next. Each
+// page reads and changes the repository off the UI thread, one call at a time (calls()); its grid is
+// filled when the call hands back its rows.
 
 // Stored statements found across scripts by name, status, error text and content.
 class ScriptSearchPage : public QWidget {
@@ -41,6 +44,7 @@ public:
     // The current row's script and counter, as a double-click hands them on.
     void dbgSearchDblClick();
     bool refreshedOnce() const { return m_refreshed; }
+    MaintenanceCalls* calls() const { return m_calls; }
 
     QLineEdit* edScripts() const { return m_edScripts; }
     QLineEdit* edError() const { return m_edError; }
@@ -59,9 +63,12 @@ private:
     void showCurrent();
     QString cell(int row, const QString& column) const;
 
-    db::Session& m_session;
+    void showFound(std::shared_ptr<db::Query> found);
+
     Messenger& m_messenger;
-    std::unique_ptr<db::Query> m_quFind;
+    MaintenanceCalls* m_calls = nullptr;
+    // What the grid shows: the search read whole by the worker.
+    std::shared_ptr<db::Query> m_quFind;
     bool m_refreshed = false;
     QLineEdit* m_edScripts = nullptr;
     QLineEdit* m_edError = nullptr;
@@ -86,6 +93,7 @@ public:
     // "Show Script" and a double-click: the selected script with the type the boxes ask for.
     void btShowScriptClick();
     bool refreshedOnce() const { return m_refreshed; }
+    MaintenanceCalls* calls() const { return m_calls; }
 
     QLineEdit* edScript() const { return m_edScript; }
     QCheckBox* cbNotExecuted() const { return m_cbNotExecuted; }
@@ -100,9 +108,11 @@ Q_SIGNALS:
     void scriptChosen(const QString& scriptName, int typeIndex);
 
 private:
-    db::Session& m_session;
+    void showStatistics(const std::vector<scripts::StatisticsRow>& rows);
+
     scripts::MaintenanceScope m_scope;
     Messenger& m_messenger;
+    MaintenanceCalls* m_calls = nullptr;
     bool m_refreshed = false;
     QLineEdit* m_edScript = nullptr;
     QCheckBox* m_cbNotExecuted = nullptr;
@@ -123,6 +133,7 @@ public:
 
     void refill();
     void btDeleteClick();
+    MaintenanceCalls* calls() const { return m_calls; }
 
     QListWidget* lbScripts() const { return m_lbScripts; }
     QPushButton* btDelete() const { return m_btDelete; }
@@ -132,9 +143,9 @@ Q_SIGNALS:
     void scriptsDeleted();
 
 private:
-    db::Session& m_session;
     scripts::MaintenanceScope m_scope;
     Messenger& m_messenger;
+    MaintenanceCalls* m_calls = nullptr;
     QListWidget* m_lbScripts = nullptr;
     QPushButton* m_btDelete = nullptr;
 };

@@ -581,11 +581,16 @@ void TfmScript::tbRunClick()
 
 void TfmScript::cbAllScriptsClick()
 {
+    chooseScript(false);
+}
+
+void TfmScript::chooseScript(bool keepType)
+{
     const QString text = m_cbAllScripts->currentText().toUpper();
     m_cbAllScripts->setEditText(text);
     m_state.currentScript = text;
     if (page() != Page::File) {
-        if (m_cbShowType->currentIndex() != 0)
+        if (!keepType && m_cbShowType->currentIndex() != 0)
             m_cbShowType->setCurrentIndex(m_cbShowType->count() - 1);
         showPage(Page::Statements);
         btRefreshClick();

@@ -39,6 +39,7 @@ struct AppState;
 
 namespace vexa::ui {
 
+class MaintenanceCalls;
 class Messenger;
 class ResultModel;
 class ScriptDeletePage;
@@ -174,6 +175,8 @@ public:
     ScriptDeletePage* deletePage() const { return m_deletePage; }
     ScriptSearchPage* searchPage() const { return m_searchPage; }
     ScriptStatisticsPage* statisticsPage() const { return m_statisticsPage; }
+    // The window's own repository calls (list filter, status changes, deletes, statement writes).
+    MaintenanceCalls* maintenanceCalls() const { return m_calls; }
 
 Q_SIGNALS:
     // A run of all statements or of the current statement has ended and the window shows its outcome.
@@ -205,6 +208,8 @@ private:
     void btSaveScriptClick();
     void tbRunClick();
     void cbAllScriptsClick();
+    // The list's script on the statements page; `keepType`: the type box keeps the item chosen for it.
+    void chooseScript(bool keepType);
     void btRefreshClick();
     void cbShowTypeChange();
     void btCommitClick();
@@ -231,6 +236,9 @@ private:
 
     // Status changes, deletions and the statement editor (TfmScriptMaintenance.cpp).
     void spFltScriptClick();
+    // The list filter; `typeIndex` >= 0 is the type box item chosen for the script it finds, kept over
+    // the filter's own type.
+    void runScriptFilter(int typeIndex);
     void spDeleteClick();
     void sbNeizvedenoClick();
     void spDeleteAllClick();
@@ -240,10 +248,15 @@ private:
     void meLongEnter();
     void meLongExit();
     // Writes a changed text of the statement being edited and ends the edit; true when it wrote it.
-    bool storeEditedStatement();
+    // `then` runs once the write went through.
+    bool storeEditedStatement(std::function<void()> then = {});
     scripts::MaintenanceScope maintenanceScope() const;
     // Shows a failed change and reports whether it went through.
     bool changed(const scripts::MaintenanceResult& result);
+    // Runs `change` off the UI thread; its result goes through changed(), then `then` runs when it went
+    // through (`always`: whatever the result).
+    void runChange(std::function<scripts::MaintenanceResult(db::Session&)> change, std::function<void()> then,
+                   bool always = false);
 
     // Execution (TfmScriptRun.cpp).
     void spExecAllScriptClick();
@@ -369,6 +382,7 @@ private:
     QString m_tekocaRowId;
     int m_tekocaCounter = 0;
 
+    MaintenanceCalls* m_calls = nullptr;
     ScriptDeletePage* m_deletePage = nullptr;
     ScriptSearchPage* m_searchPage = nullptr;
     ScriptStatisticsPage* m_statisticsPage = nullptr;

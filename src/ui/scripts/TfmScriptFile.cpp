@@ -98,8 +98,9 @@ bool TfmScript::shraniVTabelo()
     store.owner = connectedOwner();
     store.scriptDir = m_edDir->text();
     store.auditRewrite = scripts::auditRewriteOf(m_state);
-    const scripts::LoadResult r = scripts::loadScript(
-        m_session, m_meFile->toPlainText().split(QLatin1Char('\n')), scripts::loaderOptionsOf(m_state), store);
+    const scripts::LoadResult r =
+        scripts::loadScript(m_session, m_meFile->toPlainText().split(QLatin1Char('\n')),
+                            scripts::loaderOptionsOf(m_state), store);
     if (!r.ok)
         messenger().error(this, r.message);
     return r.ok;

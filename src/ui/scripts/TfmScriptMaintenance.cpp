@@ -1,3 +1,4 @@
+#include "MaintenanceCalls.h"
 #include "ScriptMaintenancePages.h"
 #include "TfmScript.h"
 #include "core/db/OraError.h"
@@ -23,6 +24,7 @@ namespace vexa::ui {
 void TfmScript::buildMaintenancePages()
 {
     const scripts::MaintenanceScope scope = maintenanceScope();
+    m_calls = new MaintenanceCalls(m_session, this);
     m_deletePage = new ScriptDeletePage(m_session, scope, messenger(), m_pages);
     m_searchPage = new ScriptSearchPage(m_session, messenger(), m_pages);
     m_statisticsPage = new ScriptStatisticsPage(m_session, scope, messenger(), m_pages);
@@ -93,31 +95,60 @@ bool TfmScript::changed(const scripts::MaintenanceResult& result)
     return result.ok;
 }
 
+void TfmScript::runChange(std::function<scripts::MaintenanceResult(db::Session&)> change,
+                          std::function<void()> then, bool always)
+{
+    m_calls->run(
+        [this, change = std::move(change), then, always](db::Session& session) -> std::function<void()> {
+            const scripts::MaintenanceResult result = change(session);
+            return [this, result, then, always] {
+                if ((changed(result) || always) && then)
+                    then();
+            };
+        },
+        [this, then, always](const QString& message) {
+            changed({false, message, 0});
+            if (always && then)
+                then();
+        });
+}
+
 void TfmScript::spFltScriptClick()
+{
+    runScriptFilter(-1);
+}
+
+void TfmScript::runScriptFilter(int typeIndex)
 {
     const QString type = m_cbFltType->currentText();
     const scripts::StatementFilter filter =
         scripts::statementFilter(m_edError->text(), m_edFilter->text(), m_cbAllScripts->currentText(), type);
-    QStringList names;
-    try {
-        names = scripts::filteredScripts(m_session, maintenanceScope(), filter);
-    } catch (const db::OraError& e) {
-        messenger().error(this, e.message());
-        return;
-    }
-    {
-        const QSignalBlocker block(m_cbAllScripts);
-        m_cbAllScripts->clear();
-        m_cbAllScripts->addItems(names);
-        m_cbAllScripts->setEditText(names.value(0));
-    }
-    if (!type.isEmpty()) {
+    const scripts::MaintenanceScope scope = maintenanceScope();
+    auto show = [this, type, typeIndex](const QStringList& names) {
+        {
+            const QSignalBlocker block(m_cbAllScripts);
+            m_cbAllScripts->clear();
+            m_cbAllScripts->addItems(names);
+            m_cbAllScripts->setEditText(names.value(0));
+        }
         const QSignalBlocker block(m_cbShowType);
-        const int index = m_cbShowType->findText(type);
-        if (index >= 0)
-            m_cbShowType->setCurrentIndex(index);
-    }
-    cbAllScriptsClick();
+        if (typeIndex >= 0) {
+            m_cbShowType->setCurrentIndex(typeIndex);
+        } else if (!type.isEmpty()) {
+            const int index = m_cbShowType->findText(type);
+            if (index >= 0)
+                m_cbShowType->setCurrentIndex(index);
+        }
+    };
+    m_calls->run(
+        [this, scope, filter, show, typeIndex](db::Session& session) -> std::function<void()> {
+            const QStringList names = scripts::filteredScripts(session, scope, filter);
+            return [this, names, show, typeIndex] {
+                show(names);
+                chooseScript(typeIndex >= 0);
+            };
+        },
+        [this](const QString& message) { messenger().error(this, message); });
 }
 
 void TfmScript::spDeleteClick()
@@ -127,10 +158,11 @@ void TfmScript::spDeleteClick()
     if (row < 0 || st.rowId.isEmpty())
         return;
     napolniSkriptoIzTabele();
-    if (!changed(scripts::toggleDeleted(m_session, st.rowId, st.status)))
-        return;
-    btRefreshClick();
-    showStatement(st.counter);
+    runChange([st](db::Session& session) { return scripts::toggleDeleted(session, st.rowId, st.status); },
+              [this, counter = st.counter] {
+                  btRefreshClick();
+                  showStatement(counter);
+              });
 }
 
 void TfmScript::sbNeizvedenoClick()
@@ -138,9 +170,14 @@ void TfmScript::sbNeizvedenoClick()
     const QString name = m_cbAllScripts->currentText().trimmed().toUpper();
     if (name.isEmpty() || !messenger().question(this, tr("CHANGE STATUS TO NOT EXECUTED?")))
         return;
-    changed(scripts::resetToNotExecuted(m_session, maintenanceScope(), name));
-    showPage(Page::Statements);
-    btRefreshClick();
+    const scripts::MaintenanceScope scope = maintenanceScope();
+    runChange(
+        [scope, name](db::Session& session) { return scripts::resetToNotExecuted(session, scope, name); },
+        [this] {
+            showPage(Page::Statements);
+            btRefreshClick();
+        },
+        true);
 }
 
 void TfmScript::spDeleteAllClick()
@@ -156,14 +193,19 @@ void TfmScript::spDeleteAllClick()
             if (!rowid.isEmpty())
                 rowids << rowid;
         }
-        changed(scripts::deleteRows(m_session, rowids));
-        btRefreshClick();
+        runChange([rowids](db::Session& session) { return scripts::deleteRows(session, rowids); },
+                  [this] { btRefreshClick(); }, true);
         return;
     }
-    changed(scripts::deleteScript(m_session, maintenanceScope(), m_state.currentScript));
-    btRefreshClick();
-    postaviSkripte();
-    m_cbAllScripts->setFocus();
+    const scripts::MaintenanceScope scope = maintenanceScope();
+    const QString name = m_state.currentScript;
+    runChange([scope, name](db::Session& session) { return scripts::deleteScript(session, scope, name); },
+              [this] {
+                  btRefreshClick();
+                  postaviSkripte();
+                  m_cbAllScripts->setFocus();
+              },
+              true);
 }
 
 void TfmScript::cbAllScriptsKeyDown()
@@ -202,7 +244,7 @@ void TfmScript::meLongEnter()
     m_tekocaCounter = st.counter;
 }
 
-bool TfmScript::storeEditedStatement()
+bool TfmScript::storeEditedStatement(std::function<void()> then)
 {
     const QString text = m_meLong->toPlainText();
     const QString rowid = m_tekocaRowId;
@@ -210,16 +252,19 @@ bool TfmScript::storeEditedStatement()
     if (rowid.isEmpty() || text == m_tekocaScr)
         return false;
     m_tekocaScr = text;
-    return changed(scripts::writeStatementText(m_session, rowid, text));
+    runChange(
+        [rowid, text](db::Session& session) { return scripts::writeStatementText(session, rowid, text); },
+        std::move(then));
+    return true;
 }
 
 void TfmScript::meLongExit()
 {
     const int counter = m_tekocaCounter;
-    if (!storeEditedStatement())
-        return;
-    btRefreshClick();
-    showStatement(counter);
+    storeEditedStatement([this, counter] {
+        btRefreshClick();
+        showStatement(counter);
+    });
 }
 
 void TfmScript::tbSearchClick()
@@ -266,14 +311,15 @@ void TfmScript::showFoundStatement(const QString& scriptName, int counter)
 
 void TfmScript::showScriptOfStatistics(const QString& scriptName, int typeIndex)
 {
-    m_state.currentScript = scriptName;
+    showPage(Page::Statements);
     m_cbAllScripts->setEditText(scriptName);
     if (typeIndex >= 0) {
         const QSignalBlocker block(m_cbShowType);
         m_cbShowType->setCurrentIndex(typeIndex);
     }
-    showPage(Page::Statements);
-    btRefreshClick();
+    // The filter would put its own type into the type box and choosing the script would widen it to all
+    // statuses: the type the statistics asked for is kept through both.
+    runScriptFilter(typeIndex);
 }
 
 } // namespace vexa::ui

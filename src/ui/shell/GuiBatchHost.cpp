@@ -7,6 +7,7 @@
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
+#include "ui/version/TfmCheckVersion.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -190,6 +191,25 @@ batch::HostOutcome GuiBatchHost::grantRights(const QString& owner, const QString
         return batch::HostOutcome::success();
     return batch::HostOutcome::failure(
         scripts::grantFailureMessage(scripts::batchGrantRequest(owner, grantee), r));
+}
+
+batch::HostOutcome GuiBatchHost::checkVersions(const QString& file, const QString& owner,
+                                               const QString& types)
+{
+    // The window compares on its own worker; it closes itself on a match and stays open for the operator
+    // on a difference. This run waits until it has gone.
+    auto end = std::make_shared<WindowEnd<scripts::VersionComparison>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmCheckVersion::openAutomatic(
+            main.osOracle(), main.state(), file, owner, types, &main,
+            [end](const scripts::VersionComparison& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    const scripts::VersionComparison& r = end->result;
+    if (r.matches())
+        return batch::HostOutcome::success(r.summary());
+    return batch::HostOutcome::failure(scripts::versionFailureMessage(r));
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

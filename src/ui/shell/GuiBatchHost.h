@@ -40,6 +40,8 @@ public:
     batch::HostOutcome runScript(const QString& scriptName, const QString& folder) override;
     batch::HostOutcome recompileInvalidObjects(const QString& owner) override;
     batch::HostOutcome grantRights(const QString& owner, const QString& grantee) override;
+    batch::HostOutcome checkVersions(const QString& file, const QString& owner,
+                                     const QString& types) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;

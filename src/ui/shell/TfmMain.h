@@ -149,6 +149,7 @@ private:
     TfmErrors* openErrorsWindow();
     void openGrantWindow();
     void openTableUtilWindow();
+    void openVersionWindow();
     TfmEditPL* openEditPL();
     void openPlsqlStructures();
     void openSetup(bool autoSave);

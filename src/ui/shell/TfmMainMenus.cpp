@@ -20,6 +20,7 @@
 #include "ui/structure/TfmDisRef.h"
 #include "ui/structure/TfmDisTrigg.h"
 #include "ui/structure/TfmTableStru.h"
+#include "ui/version/TfmCheckVersion.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -100,9 +101,11 @@ void TfmMain::buildMenus()
         h.openEditPL = [this] { return openEditPL(); };
         h.openErrors = [this] { openErrorsWindow(); };
         h.openGrants = [this] { openGrantWindow(); };
+        h.openVersionCheck = [this] { openVersionWindow(); };
         (new TfmProject(*m_osOracle, m_state, std::move(h), this))->show();
     });
-    addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), notBuilt);
+    QAction* versionCheck = addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), true);
+    connect(versionCheck, &QAction::triggered, this, [this] { openVersionWindow(); });
     addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), notBuilt)->setVisible(false);
 
     m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), true);
@@ -231,7 +234,8 @@ void TfmMain::buildToolBar()
     QAction* editPL =
         addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, true);
     connectChooser(editPL, QStringLiteral("fmEdit"), [this] { openEditPL(); });
-    QAction* version = addTool("tbVersion", QT_TR_NOOP("Version"), QStyle::SP_FileDialogInfoView, notBuilt);
+    QAction* version = addTool("tbVersion", QT_TR_NOOP("Version"), QStyle::SP_FileDialogInfoView, true);
+    connectChooser(version, QStringLiteral("fmCheckVersion"), [this] { openVersionWindow(); });
     QAction* script = addTool("tbExecuteScript", QT_TR_NOOP("Execute Script"), QStyle::SP_MediaPlay, true);
     connectChooser(script, QStringLiteral("fmScript"), [this] { openScriptWindow(); });
     QAction* errors = addTool("tbErrors", QT_TR_NOOP("Errors"), QStyle::SP_MessageBoxWarning, true);
@@ -324,6 +328,11 @@ void TfmMain::openTableStructures()
     TfmTableStru::Hooks h;
     h.pendingWork = mainSessionHoldsWork();
     (new TfmTableStru(*m_osOracle, m_state, std::move(h), this))->show();
+}
+
+void TfmMain::openVersionWindow()
+{
+    (new TfmCheckVersion(*m_osOracle, m_state, nullptr, this))->show();
 }
 
 void TfmMain::openTableUtilWindow()

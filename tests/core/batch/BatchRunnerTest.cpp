@@ -76,6 +76,11 @@ public:
         calls << "grant " + owner + " " + grantee;
         return failingGrants.contains(owner) ? HostOutcome::failure("KUPCI") : HostOutcome::success();
     }
+    HostOutcome checkVersions(const QString& file, const QString& owner, const QString& types) override
+    {
+        calls << "versions " + file + " " + owner + " " + types;
+        return HostOutcome::failure("1 object differs");
+    }
     HostOutcome setRestrictedSession(const QString& mode) override
     {
         calls << "restricted " + mode;
@@ -242,15 +247,14 @@ TEST_F(Runner, FailedLastVersionCheckWritesTheErrorFileAndStopsTheList)
 
 TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
 {
-    const char* missing[] = {"VERSION",   "COMPARE", "CHECK_TABLES", "SISTEM",
-                             "IZVEDISQL", "REFRESH", "SHOWLOG"};
+    const char* missing[] = {"COMPARE", "CHECK_TABLES", "SISTEM", "IZVEDISQL", "REFRESH", "SHOWLOG"};
     QString text;
     for (const char* c : missing)
         text += QString(c) + " x\n";
     const BatchResult r = runFile(text + "OWNER duzezo\n");
-    EXPECT_EQ(failedLines(r).size(), 7);
-    EXPECT_EQ(host.errors.size(), 7);
-    EXPECT_EQ(host.errors.front(), "VERSION: not available in this build");
+    EXPECT_EQ(failedLines(r).size(), 6);
+    EXPECT_EQ(host.errors.size(), 6);
+    EXPECT_EQ(host.errors.front(), "COMPARE: not available in this build");
     EXPECT_EQ(state.currOwner, "DUZEZO");
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.closeAtEnd);

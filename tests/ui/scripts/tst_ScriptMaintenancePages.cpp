@@ -8,18 +8,22 @@
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Texts.h"
+#include "ui/common/SessionWorker.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
+#include "ui/scripts/MaintenanceCalls.h"
 #include "ui/scripts/ScriptMaintenancePages.h"
 #include "ui/scripts/TfmScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -108,6 +112,17 @@ QStringList changesSent(const db::Scenario& sc)
     return out;
 }
 
+// The window reads and changes the repository on its workers: waits until every call has handed back.
+bool settled(TfmScript* w)
+{
+    return QTest::qWaitFor(
+        [w] {
+            return !w->maintenanceCalls()->busy() && !w->searchPage()->calls()->busy() &&
+                   !w->statisticsPage()->calls()->busy() && !w->deletePage()->calls()->busy();
+        },
+        5000);
+}
+
 } // namespace
 
 class TestScriptMaintenancePages : public QObject {
@@ -120,6 +135,7 @@ private Q_SLOTS:
     void deleteKeyAsksAndNoSendsNothing();
     void statementCommandsAreBoundAndCommitted();
     void scriptListFilterRefillsTheList();
+    void blockedCallLeavesTheWindowPaintingAndClosingDropsIt();
 };
 
 void TestScriptMaintenancePages::searchDoubleClickReachesTheFoundStatement()
@@ -136,6 +152,7 @@ void TestScriptMaintenancePages::searchDoubleClickReachesTheFoundStatement()
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(w->tbSearch()->isEnabled());
     w->tbSearch()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(w->page(), TfmScript::Page::Search);
     ui::ScriptSearchPage* search = w->searchPage();
     QVERIFY(search->refreshedOnce());
@@ -144,6 +161,7 @@ void TestScriptMaintenancePages::searchDoubleClickReachesTheFoundStatement()
     search->cbType()->setCurrentIndex(3); // errors
     search->edError()->setText("ORA-01917");
     search->btFind()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(search->model()->rowCount(), 1);
     QCOMPARE(search->meErr()->toPlainText(), QStringLiteral("ORA-01917: user ZDR does not exist"));
     QCOMPARE(search->meCont()->toPlainText(), QStringLiteral("grant select on b to zdr"));
@@ -178,10 +196,13 @@ void TestScriptMaintenancePages::statisticsAddUpAndShowScriptChoosesTheType()
     add("UPG_1", 2, "X", 1);
     add("UPG_1", 2, "D", 1);
     add("UPG_2", 3, "N", 1);
-    site.sc->expectMatch("script_owner=:lastnik").withBind("LASTNIK", db::Value::text("KALM")).returns(rs);
+    site.sc->expectMatch("group by script_owner,script_name")
+        .withBind("LASTNIK", db::Value::text("KALM"))
+        .returns(rs);
     std::unique_ptr<TfmScript> w(site.open(true));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->tbStat()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(w->page(), TfmScript::Page::Statistics);
     QTableWidget* grid = w->statisticsPage()->sgStat();
     QCOMPARE(grid->rowCount(), 2);
@@ -196,12 +217,43 @@ void TestScriptMaintenancePages::statisticsAddUpAndShowScriptChoosesTheType()
 
     w->statisticsPage()->cbDeleted()->setChecked(true);
     w->statisticsPage()->btRefresh()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(grid->rowCount(), 1);
     grid->setCurrentCell(0, 0);
+    // The script-list filter runs for the chosen name; the type the boxes chose survives it and the
+    // choosing of the script, so the list shows only the rows of that status.
+    site.sc->expectMatch("^SELECT script_name FROM VEXA_UTIL.VEXA_EXS exs")
+        .withBind("LASTNIK", db::Value::text("KALM"))
+        .withBind("SKRIPTA", db::Value::text("UPG_1%"))
+        .withBind("STAT", db::Value::text("A"))
+        .returns(db::ResultSet{{{"SCRIPT_NAME"}}, {{db::Value::text("UPG_1")}}});
+    site.exs.setStatus("UPG_1", 2, "D");
+    site.exs.setStatus("UPG_1", 4, "E", "ORA-01917: user ZDR does not exist");
+    site.exs.setStatus("UPG_1", 5, "E", "ORA-00942: table or view does not exist");
     w->statisticsPage()->btShowScript()->click();
     QCOMPARE(w->page(), TfmScript::Page::Statements);
+    QVERIFY(settled(w.get()));
     QCOMPARE(site.state.currentScript, QStringLiteral("UPG_1"));
+    QCOMPARE(w->cbAllScripts()->currentText(), QStringLiteral("UPG_1"));
     QCOMPARE(w->cbShowType()->currentIndex(), 2); // deleted
+    QCOMPARE(w->skripteModel()->rowCount(), 1);
+
+    // Boxes ticked together: deleted, then not executed, then errors; the last one ticked wins.
+    const struct {
+        bool notExecuted, errors, deleted;
+        int type, rows;
+    } cases[] = {{true, false, true, 0, 2}, {false, true, true, 3, 2}, {true, true, false, 3, 2}};
+    for (const auto& c : cases) {
+        w->tbStat()->click();
+        w->statisticsPage()->cbNotExecuted()->setChecked(c.notExecuted);
+        w->statisticsPage()->cbErrors()->setChecked(c.errors);
+        w->statisticsPage()->cbDeleted()->setChecked(c.deleted);
+        grid->setCurrentCell(0, 0);
+        Q_EMIT grid->cellDoubleClicked(0, 0);
+        QVERIFY(settled(w.get()));
+        QCOMPARE(w->cbShowType()->currentIndex(), c.type);
+        QCOMPARE(w->skripteModel()->rowCount(), c.rows);
+    }
     QVERIFY2(site.sc->unmatched().isEmpty(), qPrintable(site.sc->unmatched().join('\n')));
     common::installLanguage(QStringLiteral("ANG"));
 }
@@ -216,17 +268,20 @@ void TestScriptMaintenancePages::deletePageAsksDeletesBoundAndRefills()
     std::unique_ptr<TfmScript> w(site.open(true));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->tbDeleteMore()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(w->page(), TfmScript::Page::DeleteScripts);
     QListWidget* list = w->deletePage()->lbScripts();
     QCOMPARE(list->count(), 2);
 
     w->deletePage()->btDelete()->click(); // nothing chosen
+    QVERIFY(settled(w.get()));
     QCOMPARE(site.messages.infos.size(), 1);
 
     list->selectAll();
     saveShot(w.get(), "script_delete_" + shotLanguage() + ".png");
     site.messages.answers = {false};
     w->deletePage()->btDelete()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(site.messages.questions.size(), 1);
     QVERIFY(site.messages.questions.first().endsWith(" : 2 ?"));
     QVERIFY(!site.sc->executedSql().join('\n').contains("DELETE"));
@@ -234,6 +289,7 @@ void TestScriptMaintenancePages::deletePageAsksDeletesBoundAndRefills()
     list->selectAll();
     site.messages.answers = {true};
     w->deletePage()->btDelete()->click();
+    QVERIFY(settled(w.get()));
     QStringList deleted;
     int commits = 0;
     for (const db::TranscriptEntry& e : site.sc->transcript()) {
@@ -267,6 +323,7 @@ void TestScriptMaintenancePages::deleteKeyAsksAndNoSendsNothing()
     w->cbAllScripts()->setEditText("upg_1");
     site.messages.answers = {false};
     QTest::keyClick(list, Qt::Key_Delete);
+    QVERIFY(settled(w.get()));
     QCOMPARE(site.messages.questions, QStringList({"DELETE (PERMANENT)?"}));
     QCOMPARE(changesSent(*site.sc), QStringList());
     QCOMPARE(w->cbAllScripts()->count(), 2);
@@ -275,6 +332,7 @@ void TestScriptMaintenancePages::deleteKeyAsksAndNoSendsNothing()
     w->cbAllScripts()->setEditText("UPG_1");
     site.messages.answers = {true};
     QTest::keyClick(list, Qt::Key_Delete);
+    QVERIFY(settled(w.get()));
     common::installLanguage(QStringLiteral("ANG"));
     QCOMPARE(site.messages.questions.last(), QStringLiteral("BRISANJE (DOKONČNO)?"));
     QCOMPARE(changesSent(*site.sc),
@@ -316,10 +374,12 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     const QModelIndex second = w->skripteModel()->index(1, 0);
     w->dbgSkripte()->setCurrentIndex(second);
     Q_EMIT w->dbgSkripte()->doubleClicked(second);
+    QVERIFY(settled(w.get()));
     QCOMPARE(site.exs.statuses("UPG_1"), QStringLiteral("NNNEN"));
     QCOMPARE(w->dbgSkripte()->currentIndex().row(), 1);
     w->dbgSkripte()->setCurrentIndex(w->skripteModel()->index(0, 0));
     w->spDelete()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(site.exs.statuses("UPG_1"), QStringLiteral("DNNEN"));
     saveShot(w.get(), "script_statements_" + shotLanguage() + ".png");
 
@@ -328,10 +388,12 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
     QCoreApplication::sendEvent(w->meLong(), &in);
     QCoreApplication::sendEvent(w->meLong(), &out);
+    QVERIFY(settled(w.get()));
     QCoreApplication::sendEvent(w->meLong(), &in);
     const QString longText = "create index b1 on b(x) /*" + QString(40000, 'x') + "*/";
     w->meLong()->setPlainText(longText);
     QCoreApplication::sendEvent(w->meLong(), &out);
+    QVERIFY(settled(w.get()));
     QStringList written;
     for (const db::TranscriptEntry& e : site.sc->transcript())
         for (const db::BindValue& b : e.binds)
@@ -343,11 +405,13 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     QCoreApplication::sendEvent(w->meLong(), &in);
     w->meLong()->setPlainText("create index b1 on b(x) tablespace idx");
     w->spDelete()->click();
+    QVERIFY(settled(w.get()));
 
     // Reset: asked, No sends nothing; Yes resets the connected user's rows only, at once committed.
     site.messages.answers = {false, true};
     w->sbNeizvedeno()->click();
     w->sbNeizvedeno()->click();
+    QVERIFY(settled(w.get()));
     const QString resetQuestion = slovenian ? QStringLiteral("SPREMENI STATUS NA NEIZVRŠENO?")
                                             : QStringLiteral("CHANGE STATUS TO NOT EXECUTED?");
     QCOMPARE(site.messages.questions, QStringList({resetQuestion, resetQuestion}));
@@ -357,6 +421,7 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     Q_EMIT w->cbShowType()->activated(3);
     site.messages.answers = {true};
     w->spDeleteAll()->click();
+    QVERIFY(settled(w.get()));
 
     QCOMPARE(changesSent(*site.sc),
              QStringList(
@@ -392,12 +457,74 @@ void TestScriptMaintenancePages::scriptListFilterRefillsTheList()
     w->edError()->setText("ORA-01917");
     w->cbFltType()->setCurrentIndex(4); // errors
     w->spFltScript()->click();
+    QVERIFY(settled(w.get()));
     QCOMPARE(w->cbAllScripts()->count(), 1);
     QCOMPARE(w->cbAllScripts()->currentText(), QStringLiteral("UPG_2"));
     QCOMPARE(site.state.currentScript, QStringLiteral("UPG_2"));
     QCOMPARE(w->page(), TfmScript::Page::Statements);
     QCOMPARE(w->skripteModel()->rowCount(), 0); // no error row of UPG_2 in the table
     QVERIFY2(site.sc->unmatched().isEmpty(), qPrintable(site.sc->unmatched().join('\n')));
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestScriptMaintenancePages::blockedCallLeavesTheWindowPaintingAndClosingDropsIt()
+{
+    Site site;
+    site.sc->expectMatch("group by script_owner,script_name").blocks();
+    site.sc->expectMatch("^update VEXA_UTIL.VEXA_EXS set script_stat='N'").blocks();
+    QPointer<TfmScript> w(site.open(true));
+    PaintCounter counter;
+    w->installEventFilter(&counter);
+
+    QElapsedTimer clock;
+    clock.start();
+    w->tbStat()->click(); // the statistics never come back
+    w->cbAllScripts()->setEditText("UPG_1");
+    site.messages.answers = {true};
+    w->sbNeizvedeno()->click(); // nor does the reset
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(w->statisticsPage()->calls()->busy());
+    QVERIFY(w->maintenanceCalls()->busy());
+    QVERIFY(!w->statisticsPage()->btRefresh()->isEnabled());
+    QTRY_COMPARE(ui::SessionWorker::jobsOn(site.session), 2);
+    const auto sent = [&site] {
+        int n = 0;
+        for (const QString& sql : site.sc->executedSql())
+            n += sql.contains("group by script_owner,script_name") || sql.startsWith("update VEXA_UTIL");
+        return n;
+    };
+    QTest::qWait(100); // one of them has reached the server and blocks; the other waits for the session
+
+    const int before = counter.paints;
+    w->update();
+    QTRY_VERIFY(counter.paints > before);
+    w->resize(950, 600);
+    QTRY_VERIFY(counter.paints > before + 1);
+
+    // Closing breaks both calls; their failures reach no window and no message.
+    w->close();
+    QTRY_VERIFY(w.isNull());
+    QVERIFY(ui::SessionWorker::waitForJobsOn(site.session, 5000));
+    QTest::qWait(50); // a hand-over already queued would run now
+    QVERIFY(site.messages.errors.isEmpty());
+    // The one at the server was broken; the other was broken too, before or after it got its turn. Either
+    // way both ended and nothing was handed back.
+    QVERIFY(sent() >= 1 && sent() <= 2);
+    QCOMPARE(ui::SessionWorker::jobsOn(site.session), 0);
 }
 
 QTEST_MAIN(TestScriptMaintenancePages)
