@@ -1,7 +1,8 @@
 // The PL/SQL structure browser showing a stored source of 50,000 lines from the test instance, against
 // a bare fetch of the same rows on the same session, in turns so that both see the same machine load.
 // "Shown" runs from choosing the object in the tree to the source standing in the read-only view: the
-// worker hop, reading the rows, the line ends taken off, the view filled and the package's members listed.
+// worker hop, reading the rows, the line ends taken off and the view filled. The package's members are
+// listed only when its node is expanded, so they are not part of showing it.
 // The counter "ratio" (median of the turns) should stay below 2.
 // Run from the build tree: bench/plsql/bench_structure_browser
 
@@ -125,7 +126,7 @@ void BM_BrowserShowsSourceAgainstBareFetch(benchmark::State& state)
         benchmark::DoNotOptimize(chars);
         const qint64 bareNs = t.nsecsElapsed();
 
-        // Away from the object and back: the source is read and shown anew, members and all.
+        // Away from the object and back: the source is read and shown anew.
         QTreeWidgetItem* object = packageRoot->child(0);
         qDeleteAll(object->takeChildren());
         tree->setCurrentItem(packageRoot);

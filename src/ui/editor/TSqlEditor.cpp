@@ -11,6 +11,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QStringEncoder>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -114,7 +115,38 @@ QStringList TSqlEditor::lines() const
 
 void TSqlEditor::setLines(const QStringList& lines)
 {
-    setText(lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // A stored source can run to tens of thousands of lines, so the text goes in as one UTF-8 buffer built
+    // in one pass, and without the per-insert notices: QScintilla turns every inserted text back into a
+    // QString for them, and recording the load for undo only copies it once more.
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    qsizetype room = 1;
+    for (const QString& line : lines)
+        room += toUtf8.requiredSpace(line.size() + 1);
+    QByteArray bytes(room, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QString& line : lines) {
+        const qsizetype crPos = line.indexOf(QLatin1Char('\r'));
+        if (crPos < 0)
+            out = toUtf8.appendToBuffer(out, line);
+        else
+            out = toUtf8.appendToBuffer(out, withLfEnds(line));
+        *out++ = '\n';
+    }
+    *out = '\0';
+    bytes.truncate(out - bytes.constData());
+
+    const long mask = m_sci->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    const bool readOnly = m_sci->isReadOnly();
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0ul);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0ul);
+    m_sci->setReadOnly(false);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETTEXT, bytes.constData());
+    m_sci->setReadOnly(readOnly);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1ul);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+    updateMarginWidth();
+    Q_EMIT textChanged();
 }
 
 void TSqlEditor::appendLine(const QString& line)

@@ -49,6 +49,22 @@ std::vector<plsql::StoredObject> readObjects(db::Session& session, const plsql::
     }
 }
 
+// A package or package body: its members are listed under it once it is expanded.
+bool isPackage(const QTreeWidgetItem* item)
+{
+    return item && item->data(0, KindRole).toInt() == ObjectNode && item->parent() &&
+           item->parent()->text(0).startsWith(QLatin1String("PACKAGE"));
+}
+
+QTreeWidgetItem* objectItem(QTreeWidgetItem* root, const QString& name)
+{
+    auto* item = new QTreeWidgetItem(root, {name});
+    item->setData(0, KindRole, ObjectNode);
+    if (isPackage(item))
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
 } // namespace
 
 TfmplSQLStru::TfmplSQLStru(db::Session& session, shell::AppState& state, EditorFactory newEditor,
@@ -84,10 +100,8 @@ TfmplSQLStru::TfmplSQLStru(db::Session& session, shell::AppState& state, EditorF
             for (const plsql::StoredObject& o : listing->objects) {
                 for (int i = 0; i < m_tvObjects->topLevelItemCount(); ++i) {
                     QTreeWidgetItem* root = m_tvObjects->topLevelItem(i);
-                    if (root->text(0) == o.type) {
-                        auto* item = new QTreeWidgetItem(root, {o.name});
-                        item->setData(0, KindRole, ObjectNode);
-                    }
+                    if (root->text(0) == o.type)
+                        objectItem(root, o.name);
                 }
             }
             if (!listing->error.isEmpty())
@@ -175,6 +189,8 @@ void TfmplSQLStru::buildControls()
     connect(m_btExit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_tvObjects, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { objectChosen(item); });
+    connect(m_tvObjects, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { objectExpanded(item); });
 }
 
 void TfmplSQLStru::failed(const QString& message)
@@ -189,6 +205,7 @@ void TfmplSQLStru::btRefreshClick()
     for (int i = 0; i < m_tvObjects->topLevelItemCount(); ++i)
         qDeleteAll(m_tvObjects->topLevelItem(i)->takeChildren());
     m_shownItem = nullptr;
+    m_expandWanted = nullptr;
     m_zacLista.clear();
     m_meSource->clear();
     const plsql::ObjectListBinds binds =
@@ -202,7 +219,7 @@ void TfmplSQLStru::btRefreshClick()
                 for (int i = 0; i < m_tvObjects->topLevelItemCount(); ++i) {
                     QTreeWidgetItem* root = m_tvObjects->topLevelItem(i);
                     if (root->text(0) == o.type)
-                        (new QTreeWidgetItem(root, {o.name}))->setData(0, KindRole, ObjectNode);
+                        objectItem(root, o.name);
                 }
             }
             if (!listing->error.isEmpty())
@@ -258,18 +275,45 @@ void TfmplSQLStru::showSource(QTreeWidgetItem* item, const QStringList& lines)
 {
     m_shownItem = item;
     m_zacLista = lines;
-    m_meSource->hide();
     m_meSource->setLines(lines);
-    m_meSource->show();
-    const QString type = item->parent() ? item->parent()->text(0) : QString();
-    if (item->childCount() == 0 && type.startsWith(QLatin1String("PACKAGE"))) {
-        for (const plsql::Member& m : plsql::listMembers(lines)) {
-            auto* member = new QTreeWidgetItem(item, {m.kind + QLatin1Char(' ') + m.name});
-            member->setData(0, KindRole, MemberNode);
-            member->setData(0, LineRole, m.line);
-        }
+    if (m_expandWanted == item) {
+        m_expandWanted = nullptr;
+        listMembers(item);
     }
     Q_EMIT sourceShown();
+}
+
+void TfmplSQLStru::objectExpanded(QTreeWidgetItem* item)
+{
+    if (!isPackage(item) || item->childCount() > 0)
+        return;
+    // Members come from the text already read; a package not shown yet is read first.
+    if (item == m_shownItem) {
+        listMembers(item);
+        return;
+    }
+    m_expandWanted = item;
+    if (m_tvObjects->currentItem() != item)
+        m_tvObjects->setCurrentItem(item);
+    else
+        objectChosen(item);
+}
+
+void TfmplSQLStru::listMembers(QTreeWidgetItem* item)
+{
+    if (item->childCount() > 0)
+        return;
+    QList<QTreeWidgetItem*> members;
+    for (const plsql::Member& m : plsql::listMembers(m_zacLista)) {
+        auto* member = new QTreeWidgetItem(QStringList{m.kind + QLatin1Char(' ') + m.name});
+        member->setData(0, KindRole, MemberNode);
+        member->setData(0, LineRole, m.line);
+        members << member;
+    }
+    if (members.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item->addChildren(members);
+    item->setExpanded(true);
 }
 
 bool TfmplSQLStru::btSaveClick(const QString& path)

@@ -65,6 +65,9 @@ private:
     void buildControls();
     void objectChosen(QTreeWidgetItem* item);
     void showSource(QTreeWidgetItem* item, const QStringList& lines);
+    void objectExpanded(QTreeWidgetItem* item);
+    // Lists the procedures and functions of the shown package under its node.
+    void listMembers(QTreeWidgetItem* item);
     void failed(const QString& message);
     Messenger& messenger() const;
 
@@ -76,6 +79,8 @@ private:
     QStringList m_zacLista; // the shown source
     QString m_shownOwner;
     QTreeWidgetItem* m_shownItem = nullptr;
+    // A package expanded before its source was shown: its members are listed once it is.
+    QTreeWidgetItem* m_expandWanted = nullptr;
 
     QComboBox* m_cbOwner = nullptr;
     QLineEdit* m_edName = nullptr;

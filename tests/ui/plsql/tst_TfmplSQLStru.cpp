@@ -118,8 +118,15 @@ private Q_SLOTS:
         QVERIFY(env.choose(body));
         QCOMPARE(env.w->meSource()->lines().first(), QStringLiteral("PACKAGE BODY PCK_X IS"));
         QVERIFY(env.w->meSource()->isReadOnly());
-        // The body lists its members; choosing one scrolls the source there.
+        // Members are listed once the body is expanded, from the text already read; choosing one
+        // scrolls the source there.
+        QCOMPARE(body->childCount(), 0);
+        QCOMPARE(body->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        QSignalSpy reads(env.w.data(), &TfmplSQLStru::sourceShown);
+        env.w->tvObjects()->expandItem(body);
         QCOMPARE(body->childCount(), 2);
+        QCOMPARE(reads.count(), 0);
+        QCOMPARE(body->child(0)->text(0), QStringLiteral("PROCEDURE A"));
         QCOMPARE(body->child(1)->text(0), QStringLiteral("FUNCTION B"));
         env.w->tvObjects()->setCurrentItem(body->child(1));
         QCOMPARE(env.w->meSource()->cursorLine(), 3);
@@ -139,6 +146,28 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QStringLiteral("CREATE OR REPLACE  PACKAGE BODY KALM.PCK_X IS"));
         QCOMPARE(lines.size(), 4);
         QVERIFY(editor->CurrentFile().isEmpty());
+    }
+
+    void expandingAPackageNotShownReadsItAndListsItsMembers()
+    {
+        Env env;
+        env.open();
+        QTreeWidgetItem* body = env.root("PACKAGE BODY")->child(0);
+        QTreeWidgetItem* procedure = env.root("PROCEDURE")->child(0);
+        QCOMPARE(procedure->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        QSignalSpy shown(env.w.data(), &TfmplSQLStru::sourceShown);
+        env.w->tvObjects()->expandItem(body);
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(env.w->tvObjects()->currentItem(), body);
+        QCOMPARE(env.w->meSource()->lineCount(), 4);
+        QCOMPARE(body->childCount(), 2);
+        QCOMPARE(body->child(1)->text(0), QStringLiteral("FUNCTION B"));
+        env.w->tvObjects()->setCurrentItem(body->child(1));
+        QCOMPARE(env.w->meSource()->cursorLine(), 3);
+        // Collapsing and expanding again does not list them twice.
+        env.w->tvObjects()->collapseItem(body);
+        env.w->tvObjects()->expandItem(body);
+        QCOMPARE(body->childCount(), 2);
     }
 
     void textFilterIsBoundAndListsNoTriggers()
