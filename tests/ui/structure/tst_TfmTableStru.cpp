@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void queryByExampleRestrictsTheRowsWithBinds();
     void aRowIsReadAgainByItsRowid();
     void theCellMemoGrowsWhenEnteredAndHidesOnDoubleClick();
+    void aTitleClickExtendsAnOpenFilter();
 };
 
 void TestTfmTableStru::textsInBothLanguagesAndScreenshots_data()
@@ -566,6 +568,25 @@ void TestTfmTableStru::theCellMemoGrowsWhenEnteredAndHidesOnDoubleClick()
     QVERIFY(memo->isVisible());
     w->titleClick(1);
     QVERIFY(!memo->isVisible());
+}
+
+void TestTfmTableStru::aTitleClickExtendsAnOpenFilter()
+{
+    Env env;
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    auto* filter = w->findChild<QLineEdit*>("edFilter");
+    auto* header = w->findChild<QTableView*>("dbgData")->horizontalHeader();
+    filter->setText("ORDER BY ID");
+    Q_EMIT header->sectionClicked(1);
+    QVERIFY(filter->text().contains("ID") && filter->text().contains("NAME"));
+    QVERIFY(filter->text().indexOf("ID") < filter->text().indexOf("NAME"));
+    QVERIFY(!w->findChild<QPlainTextEdit*>("meCell")->isVisibleTo(w.get()));
+    // A column the clause already names adds nothing; then the title shows the cell instead.
+    const QString before = filter->text();
+    Q_EMIT header->sectionClicked(1);
+    QCOMPARE(filter->text(), before);
+    QVERIFY(w->findChild<QPlainTextEdit*>("meCell")->isVisibleTo(w.get()));
 }
 
 QTEST_MAIN(TestTfmTableStru)
