@@ -8,6 +8,7 @@
 #include "ui/common/SessionWorker.h"
 #include "ui/editor/TSqlEditor.h"
 #include "ui/shell/Messenger.h"
+#include "ui/structure/TfmRef.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -100,9 +101,8 @@ QWidget* EditPLTools::buildStructurePage()
     m_btImport = button("btImport", page);
     m_btConstruct = button("btTableConstruct", page);
     m_btRef = button("btTableRef", page);
-    // Both open the table structure windows, which this program does not have yet.
+    // The construction window of a table does not exist yet.
     m_btConstruct->setEnabled(false);
-    m_btRef->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_btImport);
     buttons->addStretch(1);
@@ -124,6 +124,13 @@ QWidget* EditPLTools::buildStructurePage()
     connect(m_dgColumns, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { columnDoubleClicked(row); });
     connect(m_btImport, &QPushButton::clicked, this, &EditPLTools::btImportClick);
+    connect(m_btRef, &QPushButton::clicked, this, [this] {
+        auto* ref = new TfmRef(m_session, this, &m_messenger);
+        ref->setAttribute(Qt::WA_DeleteOnClose);
+        ref->currUser = m_cbUser->currentText().trimmed().toUpper();
+        ref->currTable = m_lbTables->currentItem() ? m_lbTables->currentItem()->text() : QString();
+        ref->show();
+    });
     return page;
 }
 
@@ -233,7 +240,6 @@ void EditPLTools::setTexts()
     m_btConstruct->setText(tr("Table construct."));
     m_btConstruct->setToolTip(tr("Not available yet"));
     m_btRef->setText(tr("Table Ref."));
-    m_btRef->setToolTip(tr("Not available yet"));
     m_lbCode->setText(tr("Template:"));
     m_btFind->setText(tr("&Find"));
     m_dgTemplates->setHorizontalHeaderLabels({tr("Code"), tr("Description")});

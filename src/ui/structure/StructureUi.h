@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,5 +38,20 @@ void setGridRow(QTableWidget* grid, int row, const QStringList& cells);
 // The two trees of a table, shared by the references window and the structure browser.
 void fillReferenceTree(QTreeWidget* tree, const std::vector<structure::ReferenceNode>& nodes);
 void fillDependencyTree(QTreeWidget* tree, const std::vector<structure::DependencyNode>& nodes);
+
+// Hands the events of one widget to `fn` before the widget sees them; true from `fn` swallows the event.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* watched, std::function<bool(QEvent*)> fn) : QObject(watched), m_fn(std::move(fn))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return watched == parent() && m_fn(event); }
+
+private:
+    std::function<bool(QEvent*)> m_fn;
+};
 
 } // namespace vexa::ui

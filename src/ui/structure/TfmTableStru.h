@@ -3,10 +3,12 @@
 #include "core/structure/ForeignKeyScript.h"
 #include "core/structure/SelectionList.h"
 #include "core/structure/TableDictionary.h"
+#include "core/worksheet/QueryByExample.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -31,6 +34,7 @@ namespace vexa::ui {
 
 class EditableResultModel;
 class Messenger;
+class QueryByExamplePanel;
 class SessionWorker;
 class TThemedDBGrid;
 
@@ -63,8 +67,9 @@ public:
                  Messenger* messenger = nullptr);
     ~TfmTableStru() override;
 
-    // Runs one statement on the main session; on failure shows the server's message and returns false.
-    bool execDyn(const QString& sql);
+    // Runs one statement on the main session off the UI thread; `succeeded` runs on the UI thread once it
+    // went through, a failure shows the server's message. False (nothing sent) while another call runs.
+    bool execDyn(const QString& sql, std::function<void()> succeeded = {});
 
     void btStruClick();
     void chooseTable(int row);
@@ -72,6 +77,12 @@ public:
     void btWhereClick();
     void titleClick(int column);
     void postEdits();
+    // Reads the current row of the data tab again by its ROWID.
+    void refreshDataRow();
+    // Shows the row of criteria in place of the rows, or goes back to them.
+    void enterQbe();
+    // Runs the table's query restricted by the criteria.
+    void runQbe();
     void btPrepareClick();
     void btForwardClick();
     void btBackClick();
@@ -91,6 +102,7 @@ public:
     const QString& currTableName() const { return m_currTableName; }
     QTabWidget* pages() const { return m_pages; }
     EditableResultModel* dataModel() const { return m_dataModel; }
+    QueryByExamplePanel* qbePanel() const { return m_qbePanel; }
     const std::vector<structure::SelectionEntry>& selection() const { return m_selection; }
     const QString& lastBackFile() const { return m_backFile; }
 
@@ -115,7 +127,7 @@ private:
     void clearMarkers();
     void loadVisibleTab();
     void loadColumns();
-    void loadData(bool rebuilt = false);
+    void loadData(bool rebuilt = false, std::optional<worksheet::QbeQuery> qbe = {});
     void showColumns(const std::vector<structure::ColumnRow>& rows);
     QStringList markedColumns() const;
     void updateSelectionColumns();
@@ -124,6 +136,7 @@ private:
     QString link() const;
     bool confirm();
     void runMemo(bool forward);
+    void setDataEditing(bool on);
     Messenger& messenger() const;
 
     db::Session& m_session;
@@ -187,6 +200,11 @@ private:
     QPushButton* m_btDeleteRow = nullptr;
     QPushButton* m_btPost = nullptr;
     QPushButton* m_btCancel = nullptr;
+    QPushButton* m_btRefreshRow = nullptr;
+    QPushButton* m_btQbe = nullptr;
+    QPushButton* m_btQbeRun = nullptr;
+    QStackedWidget* m_dataStack = nullptr;
+    QueryByExamplePanel* m_qbePanel = nullptr;
     QCheckBox* m_cbDropOption = nullptr;
     QPushButton* m_btPrepare = nullptr;
     QPushButton* m_btForward = nullptr;

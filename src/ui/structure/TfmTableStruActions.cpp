@@ -9,17 +9,21 @@
 #include "core/worksheet/EditableRows.h"
 #include "ui/common/SessionWorker.h"
 #include "ui/grid/CThemedDBGrid.h"
+#include "ui/grid/IGridUtils.h"
 #include "ui/shell/Messenger.h"
 #include "ui/worksheet/EditableResultModel.h"
+#include "ui/worksheet/QueryByExamplePanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -40,35 +44,44 @@ QWidget* TfmTableStru::buildDataTab()
     m_edFilter->setObjectName(QStringLiteral("edFilter"));
     m_btWhere = new QPushButton(QStringLiteral("WHERE"), w);
     m_btWhere->setObjectName(QStringLiteral("btWhere"));
-    m_btInsert = new QPushButton(QStringLiteral("+"), w);
-    m_btInsert->setObjectName(QStringLiteral("btInsertRow"));
-    m_btDeleteRow = new QPushButton(QStringLiteral("-"), w);
-    m_btDeleteRow->setObjectName(QStringLiteral("btDeleteRow"));
-    m_btPost = new QPushButton(QStringLiteral("\u2713"), w);
-    m_btPost->setObjectName(QStringLiteral("btPost"));
-    m_btCancel = new QPushButton(QStringLiteral("\u2717"), w);
-    m_btCancel->setObjectName(QStringLiteral("btCancel"));
-    for (QPushButton* b : {m_btInsert, m_btDeleteRow, m_btPost, m_btCancel})
+    // The marks of a data navigator, as the worksheet shows them.
+    const auto navigatorButton = [w](const char* name, char16_t mark) {
+        auto* b = new QPushButton(QString(QChar(mark)), w);
+        b->setObjectName(QLatin1String(name));
         b->setFixedWidth(30);
+        return b;
+    };
+    m_btInsert = navigatorButton("btInsertRow", u'+');
+    m_btDeleteRow = navigatorButton("btDeleteRow", u'\u2212');
+    m_btPost = navigatorButton("btPost", u'\u2713');
+    m_btCancel = navigatorButton("btCancel", u'\u2717');
+    m_btRefreshRow = navigatorButton("btRefreshRow", u'\u21BB');
+    m_btQbe = navigatorButton("btEnterQBE", u'?');
+    m_btQbe->setCheckable(true);
+    m_btQbeRun = navigatorButton("btExecuteQBE", u'\u25B6');
     m_dbgData = new TThemedDBGrid(w);
     m_dbgData->setObjectName(QStringLiteral("dbgData"));
     m_dataModel = new EditableResultModel(this);
     m_dbgData->setModel(m_dataModel);
+    m_qbePanel = new QueryByExamplePanel(w);
+    m_qbePanel->setObjectName(QStringLiteral("qbeData"));
+    m_dataStack = new QStackedWidget(w);
+    m_dataStack->addWidget(m_dbgData);
+    m_dataStack->addWidget(m_qbePanel);
     m_meCell = new QPlainTextEdit(w);
     m_meCell->setObjectName(QStringLiteral("meCell"));
     m_meCell->setFixedHeight(kCellMemoHeight);
     m_meCell->setReadOnly(true);
     m_meCell->hide();
     auto* tools = new QHBoxLayout;
-    tools->addWidget(m_btInsert);
-    tools->addWidget(m_btDeleteRow);
-    tools->addWidget(m_btPost);
-    tools->addWidget(m_btCancel);
+    for (QPushButton* b :
+         {m_btInsert, m_btDeleteRow, m_btPost, m_btCancel, m_btRefreshRow, m_btQbe, m_btQbeRun})
+        tools->addWidget(b);
     tools->addWidget(m_edFilter, 1);
     tools->addWidget(m_btWhere);
     auto* l = new QVBoxLayout(w);
     l->addLayout(tools);
-    l->addWidget(m_dbgData, 1);
+    l->addWidget(m_dataStack, 1);
     l->addWidget(m_meCell);
 
     connect(m_btWhere, &QPushButton::clicked, this, &TfmTableStru::btWhereClick);
@@ -76,6 +89,14 @@ QWidget* TfmTableStru::buildDataTab()
     connect(m_dbgData->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmTableStru::titleClick);
     connect(m_btPost, &QPushButton::clicked, this, &TfmTableStru::postEdits);
     connect(m_btCancel, &QPushButton::clicked, m_dataModel, &EditableResultModel::revert);
+    connect(m_btRefreshRow, &QPushButton::clicked, this, &TfmTableStru::refreshDataRow);
+    connect(m_btQbe, &QPushButton::clicked, this, &TfmTableStru::enterQbe);
+    connect(m_btQbeRun, &QPushButton::clicked, this, &TfmTableStru::runQbe);
+    connect(m_qbePanel, &QueryByExamplePanel::executeRequested, this, &TfmTableStru::runQbe);
+    connect(m_qbePanel, &QueryByExamplePanel::leaveRequested, this, [this] {
+        if (m_btQbe->isChecked())
+            enterQbe();
+    });
     connect(m_btInsert, &QPushButton::clicked, this, [this] {
         const int row = m_dataModel->appendRow();
         if (row >= 0)
@@ -84,6 +105,30 @@ QWidget* TfmTableStru::buildDataTab()
     connect(m_btDeleteRow, &QPushButton::clicked, this, [this] {
         if (m_dbgData->currentIndex().isValid())
             m_dataModel->deleteRow(m_dbgData->currentIndex().row());
+    });
+    // The memo of a cell grows while it is worked in, and a double click puts it away.
+    new EventHook(m_meCell->viewport(), [this](QEvent* e) {
+        if (e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        m_meCell->hide();
+        return true;
+    });
+    new EventHook(m_meCell, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusIn)
+            m_meCell->setFixedHeight(kCellMemoHeight + kCellMemoGrowth);
+        else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide)
+            m_meCell->setFixedHeight(kCellMemoHeight);
+        return false;
+    });
+    new EventHook(m_dbgData, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Plus || !(key->modifiers() & Qt::ControlModifier) ||
+            !(key->modifiers() & Qt::KeypadModifier))
+            return false;
+        AdjustGridColumns(m_dbgData, 1, 33, [this](const QString& m) { messenger().error(this, m); });
+        return true;
     });
     return w;
 }
@@ -129,7 +174,7 @@ QWidget* TfmTableStru::buildScriptTab()
 
 // ---- Data tab -------------------------------------------------------------------------------------------
 
-void TfmTableStru::loadData(bool rebuilt)
+void TfmTableStru::loadData(bool rebuilt, std::optional<worksheet::QbeQuery> qbe)
 {
     const QString owner = m_currOwner, table = m_currTableName, at = link(),
                   order = m_cbColOrder->currentText();
@@ -141,8 +186,8 @@ void TfmTableStru::loadData(bool rebuilt)
     const int entry = selectedEntry();
     if (entry >= 0 && m_selection[std::size_t(entry)].table() == table)
         entryColumns = m_selection[std::size_t(entry)].columnList();
-    run([this, owner, table, at, order, needColumns, filter, marked, rebuilt, previous,
-         entryColumns](db::Session& s) {
+    run([this, owner, table, at, order, needColumns, filter, marked, rebuilt, previous, entryColumns,
+         qbe](db::Session& s) {
         std::vector<structure::ColumnRow> columns;
         if (needColumns)
             columns = structure::readColumns(s, at, owner, table, order);
@@ -155,12 +200,16 @@ void TfmTableStru::loadData(bool rebuilt)
             }
         }
         const QString select = structure::dataSelect(owner, table, at, chosen);
-        const QString sql = structure::dataQuery(select, filter);
+        const QString sql = qbe ? qbe->sql : structure::dataQuery(select, filter);
         auto query = std::make_shared<db::Query>(s);
         QString error;
-        if (sql != previous || rebuilt) {
+        if (sql != previous || rebuilt || qbe) {
             try {
                 query->setSql(sql);
+                if (qbe) {
+                    for (const worksheet::QbeBind& b : qbe->binds)
+                        query->bind(b.name, b.value);
+                }
                 query->open();
             } catch (const db::OraError& e) {
                 error = structure::dataErrorMessage(sql, e);
@@ -168,7 +217,7 @@ void TfmTableStru::loadData(bool rebuilt)
         } else {
             query.reset();
         }
-        return std::function<void()>([this, columns, needColumns, query, sql, error, table, at] {
+        return std::function<void()>([this, columns, needColumns, query, sql, error, table, at, qbe] {
             if (needColumns) {
                 m_markers[Columns] = table;
                 showColumns(columns);
@@ -202,10 +251,14 @@ void TfmTableStru::loadData(bool rebuilt)
             m_dataModel->setQuery(query.get());
             m_dataQuery = query;
             m_dataSql = sql;
-            if (at.isEmpty())
+            // Rows found by example carry binds that reading one row again could not repeat: they are only
+            // shown. The criteria belong to the table's own query.
+            if (at.isEmpty() && !(qbe && qbe->filtered()))
                 m_dataModel->setTarget(worksheet::targetOf(sql, query->columns()), sql);
             else
                 m_dataModel->setReadOnly();
+            if (!qbe)
+                m_qbePanel->setBase(sql, query->columns());
             m_dbgData->setModel(m_dataModel);
             m_dbgData->setFocus();
         });
@@ -252,21 +305,124 @@ void TfmTableStru::postEdits()
 {
     if (!m_dataModel->hasChanges() || busy() || !confirm())
         return;
-    const worksheet::ApplyResult r = m_dataModel->apply(m_session);
-    if (!r.ok)
-        messenger().error(this, r.error);
+    // The grid holds still while its changes are written, so that what is marked written afterwards is
+    // exactly what went.
+    worksheet::RowEdits edits = m_dataModel->edits();
+    const worksheet::EditTarget target = m_dataModel->target();
+    setDataEditing(false);
+    m_worker->start(unownedSession(m_session), [this, edits, target](SessionWorker::Call& call) mutable {
+        worksheet::ApplyResult r;
+        call.hold([&] {
+            try {
+                r = edits.apply(call.session(), target);
+            } catch (const db::OraError& e) {
+                r.ok = false;
+                r.error = e.message();
+            }
+        });
+        return std::function<void()>([this, r] {
+            setDataEditing(true);
+            // Failed changes stay pending, so that they can be corrected and posted again.
+            if (r.ok)
+                m_dataModel->markApplied();
+            else
+                messenger().error(this, r.error);
+            Q_EMIT stepDone();
+        });
+    });
+}
+
+void TfmTableStru::setDataEditing(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_dbgData, m_btInsert, m_btDeleteRow, m_btPost,
+                                                      m_btCancel, m_btRefreshRow})
+        w->setEnabled(on);
+}
+
+void TfmTableStru::refreshDataRow()
+{
+    const QModelIndex current = m_dbgData->currentIndex();
+    if (busy() || !current.isValid())
+        return;
+    const int row = current.row();
+    const QString rowId = m_dataModel->rowIdOf(row), statement = m_dataModel->statement();
+    if (rowId.isEmpty() || !m_dataModel->isEditable())
+        return;
+    const std::shared_ptr<db::Query> shown = m_dataQuery;
+    run([this, row, rowId, statement, shown](db::Session& s) {
+        const std::optional<db::Row> values = worksheet::refreshRow(s, statement, rowId);
+        return std::function<void()>([this, row, rowId, values, shown] {
+            if (!values) {
+                messenger().error(this, worksheet::rowGoneText(rowId));
+                return;
+            }
+            // Only into the same result and row it was read for.
+            if (shown == m_dataQuery && m_dataModel->rowIdOf(row) == rowId)
+                m_dataModel->showReadRow(row, *values);
+        });
+    });
+}
+
+void TfmTableStru::enterQbe()
+{
+    if (m_dataStack->currentWidget() == m_qbePanel) {
+        m_qbePanel->takeCriteria();
+        m_dataStack->setCurrentWidget(m_dbgData);
+        m_btQbe->setChecked(false);
+        m_dbgData->setFocus();
+        return;
+    }
+    if (busy() || !m_qbePanel->hasBase()) {
+        m_btQbe->setChecked(false);
+        return;
+    }
+    m_meCell->hide();
+    m_dataStack->setCurrentWidget(m_qbePanel);
+    m_btQbe->setChecked(true);
+    m_qbePanel->fillRow(
+        [this](int c) { return m_dbgData->isColumnHidden(c); },
+        [this](int c) { return c < m_dataModel->columnCount() ? m_dbgData->columnWidth(c) : -1; });
+}
+
+void TfmTableStru::runQbe()
+{
+    if (busy() || !m_qbePanel->hasBase())
+        return;
+    const bool entering = m_dataStack->currentWidget() == m_qbePanel;
+    if (entering)
+        m_qbePanel->takeCriteria();
+    const worksheet::QbeQuery query = m_qbePanel->buildQuery(m_dataModel->dateFormat());
+    if (!query.ok) {
+        messenger().error(this, query.error);
+        if (!entering)
+            enterQbe();
+        if (query.column >= 0)
+            m_qbePanel->focusCriterion(query.column);
+        return;
+    }
+    if (m_dataModel->hasChanges() && !messenger().question(this, tr("Drop the changes not posted?")))
+        return;
+    if (entering)
+        enterQbe();
+    loadData(false, query);
 }
 
 // ---- Single actions -------------------------------------------------------------------------------------
 
-bool TfmTableStru::execDyn(const QString& sql)
+bool TfmTableStru::execDyn(const QString& sql, std::function<void()> succeeded)
 {
     if (busy())
         return false;
-    const shell::UtilResult r = shell::execDyn(m_session, sql);
-    if (!r.ok)
-        messenger().error(this, r.message);
-    return r.ok;
+    run([this, sql, succeeded](db::Session& s) {
+        const shell::UtilResult r = shell::execDyn(s, sql);
+        return std::function<void()>([this, r, succeeded] {
+            if (!r.ok)
+                messenger().error(this, r.message);
+            else if (succeeded)
+                succeeded();
+        });
+    });
+    return true;
 }
 
 bool TfmTableStru::confirm()
@@ -284,8 +440,7 @@ void TfmTableStru::dropConstraint()
             this, tr("Drop constraint %1 of %2.%3?").arg(name, m_currOwner, m_currTableName)) ||
         !confirm())
         return;
-    if (execDyn(structure::dropConstraintSql(m_currOwner, m_currTableName, name)))
-        btRefreshClick();
+    execDyn(structure::dropConstraintSql(m_currOwner, m_currTableName, name), [this] { btRefreshClick(); });
 }
 
 void TfmTableStru::switchConstraint()
@@ -293,12 +448,18 @@ void TfmTableStru::switchConstraint()
     const int row = m_sgConstraint->currentRow();
     if (row < 0 || row >= int(m_constraints.size()) || !confirm())
         return;
-    structure::ConstraintRow& c = m_constraints[std::size_t(row)];
-    const bool enable = c.status != QLatin1String("ENABLED");
-    if (!execDyn(structure::switchConstraintSql(m_currOwner, m_currTableName, c.name, enable)))
-        return;
-    c.status = enable ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED");
-    m_sgConstraint->item(row, 3)->setText(c.status);
+    const QString name = m_constraints[std::size_t(row)].name;
+    const bool enable = m_constraints[std::size_t(row)].status != QLatin1String("ENABLED");
+    execDyn(structure::switchConstraintSql(m_currOwner, m_currTableName, name, enable),
+            [this, row, name, enable] {
+                // The grid may have been filled again meanwhile: only the same constraint takes the new
+                // status.
+                if (row >= int(m_constraints.size()) || m_constraints[std::size_t(row)].name != name)
+                    return;
+                structure::ConstraintRow& c = m_constraints[std::size_t(row)];
+                c.status = enable ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED");
+                m_sgConstraint->item(row, 3)->setText(c.status);
+            });
 }
 
 void TfmTableStru::dropIndex()
@@ -309,8 +470,7 @@ void TfmTableStru::dropIndex()
     const structure::IndexRow& idx = m_indexes[std::size_t(row)];
     if (!messenger().cautiousQuestion(this, tr("Drop index %1.%2?").arg(idx.owner, idx.name)) || !confirm())
         return;
-    if (execDyn(structure::dropIndexSql(idx.owner, idx.name)))
-        btRefreshClick();
+    execDyn(structure::dropIndexSql(idx.owner, idx.name), [this] { btRefreshClick(); });
 }
 
 void TfmTableStru::switchTrigger(bool enable)
@@ -318,8 +478,12 @@ void TfmTableStru::switchTrigger(bool enable)
     const int row = m_grTriggers->currentRow();
     if (row < 0 || row >= int(m_triggers.size()) || !confirm())
         return;
-    if (execDyn(structure::switchTriggerSql(m_currOwner, m_triggers[std::size_t(row)].name, enable)))
-        m_grTriggers->item(row, 1)->setText(enable ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
+    const QString name = m_triggers[std::size_t(row)].name;
+    execDyn(structure::switchTriggerSql(m_currOwner, name, enable), [this, row, name, enable] {
+        if (row < int(m_triggers.size()) && m_triggers[std::size_t(row)].name == name)
+            m_grTriggers->item(row, 1)->setText(enable ? QStringLiteral("ENABLED")
+                                                       : QStringLiteral("DISABLED"));
+    });
 }
 
 // ---- References script ----------------------------------------------------------------------------------

@@ -148,14 +148,19 @@ bool EditableResultModel::refreshRow(db::Session& session, int row, QString* err
             *error = worksheet::rowGoneText(rowId);
         return false;
     }
-    m_edits.revertRow(rowId);
+    showReadRow(row, *values);
+    return true;
+}
+
+void EditableResultModel::showReadRow(int row, const db::Row& values)
+{
+    m_edits.revertRow(rowIdOf(row));
     m_deleted.erase(row);
     for (int c = 0; c < columnCount(); ++c) {
         m_pending.erase({row, c});
-        m_saved[{row, c}] = c < int(values->size()) ? (*values)[std::size_t(c)] : db::Value();
+        m_saved[{row, c}] = c < int(values.size()) ? values[std::size_t(c)] : db::Value();
     }
     announce(row);
-    return true;
 }
 
 worksheet::ApplyResult EditableResultModel::apply(db::Session& session)

@@ -50,6 +50,8 @@ public:
     // Reads a fetched row again by its ROWID, dropping its pending changes. False with `error` set when it
     // no longer exists or the read failed.
     bool refreshRow(db::Session& session, int row, QString* error);
+    // Shows `values` as a fetched row read again elsewhere (off the UI thread), dropping its pending changes.
+    void showReadRow(int row, const db::Row& values);
 
     // Writes the pending changes and commits (RowEdits::apply); on success they become the shown values.
     worksheet::ApplyResult apply(db::Session& session);

@@ -12,18 +12,25 @@
 #include "ui/structure/TfmRef.h"
 #include "ui/structure/TfmTableStru.h"
 #include "ui/worksheet/EditableResultModel.h"
+#include "ui/worksheet/QueryByExamplePanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 #include <QtTest>
+#include <atomic>
 
 using namespace vexa;
 using vexa::ui::TfmTableStru;
@@ -119,6 +126,12 @@ private Q_SLOTS:
     void prepareForwardBackCycleWithItsFile();
     void dropAsksFirstAndAskAboutPendingWork();
     void referencesWindowShowsBothTrees();
+    void anIndexDropRunsOffTheUiThreadThenReloads();
+    void aRefusedTriggerSwitchKeepsItsStatus();
+    void queryByExampleRestrictsTheRowsWithBinds();
+    void aRowIsReadAgainByItsRowid();
+    void theCellMemoGrowsWhenEnteredAndHidesOnDoubleClick();
+    void aTitleClickExtendsAnOpenFilter();
 };
 
 void TestTfmTableStru::textsInBothLanguagesAndScreenshots_data()
@@ -258,7 +271,9 @@ void TestTfmTableStru::aPostedEditUpdatesByRowidWithBinds()
     env.choose(w.get());
     QVERIFY(w->dataModel()->isEditable());
     QVERIFY(w->dataModel()->setCellValue(1, 1, db::Value::text("changed")));
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
     w->postEdits();
+    QTRY_COMPARE(step.count(), 1);
     QVERIFY2(env.messages.errors.isEmpty(), qPrintable(env.messages.errors.join('\n')));
     QCOMPARE(int(binds.size()), 2);
     QStringList values;
@@ -374,8 +389,8 @@ void TestTfmTableStru::dropAsksFirstAndAskAboutPendingWork()
     QVERIFY(!env.sent("disable constraint"));
     env.messages.answers = {true};
     w->switchConstraint();
+    QTRY_COMPARE(grid->item(1, 3)->text(), QStringLiteral("DISABLED"));
     QVERIFY(env.sent("alter table KALM.PAR disable constraint PAR_CK"));
-    QCOMPARE(grid->item(1, 3)->text(), QStringLiteral("DISABLED"));
     env.checkAllMatched();
 }
 
@@ -405,6 +420,173 @@ void TestTfmTableStru::referencesWindowShowsBothTrees()
     QCOMPARE(w.tvRef()->topLevelItem(0)->text(0), QStringLiteral("PAR_PK (KALM)   ID"));
     QCOMPARE(w.tvRef()->topLevelItem(0)->child(0)->text(0), QStringLiteral("CH"));
     env.checkAllMatched();
+}
+
+void TestTfmTableStru::anIndexDropRunsOffTheUiThreadThenReloads()
+{
+    Env env;
+    env.sc->expect(structure::indexSql(QString()))
+        .returns(rows({"OWNER", "INDEX_NAME"}, {{"KALM", "PAR_IX"}}))
+        .then()
+        .returns(rows({"OWNER", "INDEX_NAME"}, {}));
+    env.sc->expect(structure::indexColumnsSql(QString())).returns(rows({"COLUMN_NAME"}, {{"NAME"}}));
+    QSemaphore letGo;
+    std::atomic<QThread*> ranOn{nullptr};
+    env.sc->expect("drop index KALM.PAR_IX").handle([&](const db::ReplayCall&) {
+        ranOn = QThread::currentThread();
+        letGo.acquire();
+        return db::ReplayResponse();
+    });
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    w->pages()->setCurrentIndex(TfmTableStru::Indexes);
+    auto* grid = w->findChild<QTableWidget*>("sgIndex");
+    QTRY_VERIFY2(grid->rowCount() == 1, qPrintable(env.messages.errors.join('\n')));
+    grid->setCurrentCell(0, 0);
+    env.messages.answers = {true};
+    w->dropIndex();
+    QCOMPARE(env.messages.questions.size(), 1);
+    // The statement waits on the server while this thread goes on; the grid keeps the index until it is gone.
+    QTRY_VERIFY(ranOn.load() != nullptr);
+    QVERIFY(ranOn.load() != QThread::currentThread());
+    QVERIFY(w->busy());
+    QCOMPARE(grid->rowCount(), 1);
+    letGo.release();
+    QTRY_COMPARE(grid->rowCount(), 0);
+    QVERIFY(env.messages.errors.isEmpty());
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::aRefusedTriggerSwitchKeepsItsStatus()
+{
+    Env env;
+    env.sc->expect(structure::triggerSql(QString()))
+        .returns(rows({"TRIGGER_NAME", "TRIGGER_TYPE", "TRIGGERING_EVENT", "REFERENCING_NAMES", "WHEN_CLAUSE",
+                       "STATUS", "DESCRIPTION", "TRIGGER_BODY"},
+                      {{"PAR_TR", "BEFORE EACH ROW", "INSERT", "REFERENCING NEW AS NEW OLD AS OLD", QString(),
+                        "ENABLED", "PAR_TR before insert on PAR", "begin null; end;"}}));
+    env.sc->expect(structure::switchTriggerSql("KALM", "PAR_TR", false))
+        .fails(4098, "ORA-04098: trigger 'KALM.PAR_TR' is invalid and failed re-validation");
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    w->pages()->setCurrentIndex(TfmTableStru::Triggers);
+    auto* grid = w->findChild<QTableWidget*>("grTriggers");
+    QTRY_VERIFY2(grid->rowCount() == 1, qPrintable(env.messages.errors.join('\n')));
+    grid->setCurrentCell(0, 0);
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->switchTrigger(false);
+    QTRY_COMPARE(step.count(), 1);
+    QCOMPARE(env.messages.errors.size(), 1);
+    QVERIFY(env.messages.errors[0].contains("ORA-04098"));
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("ENABLED"));
+}
+
+void TestTfmTableStru::queryByExampleRestrictsTheRowsWithBinds()
+{
+    Env env;
+    std::vector<db::BindValue> binds;
+    QString restricted;
+    env.sc->expectMatch("(?s).*:VEXA_QBE_1.*").handle([&](const db::ReplayCall& call) {
+        binds = call.binds;
+        restricted = call.sql;
+        db::ReplayResponse r;
+        r.result = rows({"ID", "NAME", "ROWID"}, {{"2", "two", "AAAR2"}});
+        return r;
+    });
+    std::unique_ptr<TfmTableStru> w(env.open());
+    w->show();
+    env.choose(w.get());
+    auto* enter = w->findChild<QPushButton*>("btEnterQBE");
+    enter->click();
+    QVERIFY(w->qbePanel()->isVisible());
+    QVERIFY(!w->findChild<QWidget*>("dbgData")->isVisible());
+    w->qbePanel()->model()->setData(w->qbePanel()->model()->index(0, 1), QStringLiteral("two"));
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->findChild<QPushButton*>("btExecuteQBE")->click();
+    QTRY_COMPARE(step.count(), 1);
+    QVERIFY2(env.messages.errors.isEmpty(), qPrintable(env.messages.errors.join('\n')));
+    QVERIFY(!w->qbePanel()->isVisible());
+    QCOMPARE(w->dataModel()->rowCount(), 1);
+    QCOMPARE(int(binds.size()), 1);
+    QCOMPARE(binds[0].value.toString(), QStringLiteral("two"));
+    QVERIFY(!restricted.contains("two"));
+    // Rows found by example are only shown: their binds could not be repeated to read a row again.
+    QVERIFY(!w->dataModel()->isEditable());
+    // The criterion stays for the table's query.
+    enter->click();
+    QCOMPARE(w->qbePanel()->model()->index(0, 1).data().toString(), QStringLiteral("two"));
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::aRowIsReadAgainByItsRowid()
+{
+    Env env;
+    std::vector<db::BindValue> binds;
+    env.sc->expectMatch("(?is).*rowid *= *:rid.*").handle([&](const db::ReplayCall& call) {
+        binds = call.binds;
+        db::ReplayResponse r;
+        r.result = rows({"ID", "NAME", "ROWID"}, {{"2", "fresh", "AAAR2"}});
+        return r;
+    });
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    QVERIFY(w->dataModel()->setCellValue(1, 1, db::Value::text("typed")));
+    auto* grid = w->findChild<QTableView*>("dbgData");
+    grid->setCurrentIndex(w->dataModel()->index(1, 1));
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->findChild<QPushButton*>("btRefreshRow")->click();
+    QTRY_COMPARE(step.count(), 1);
+    QVERIFY2(env.messages.errors.isEmpty(), qPrintable(env.messages.errors.join('\n')));
+    QCOMPARE(int(binds.size()), 1);
+    QCOMPARE(binds[0].value.toString(), QStringLiteral("AAAR2"));
+    QCOMPARE(w->dataModel()->index(1, 1).data().toString(), QStringLiteral("fresh"));
+    QVERIFY(!w->dataModel()->hasChanges());
+}
+
+void TestTfmTableStru::theCellMemoGrowsWhenEnteredAndHidesOnDoubleClick()
+{
+    Env env;
+    std::unique_ptr<TfmTableStru> w(env.open());
+    w->show();
+    env.choose(w.get());
+    auto* grid = w->findChild<QTableView*>("dbgData");
+    auto* memo = w->findChild<QPlainTextEdit*>("meCell");
+    grid->setCurrentIndex(w->dataModel()->index(1, 1));
+    // Without a filter open, a title shows the current cell in the memo.
+    w->titleClick(1);
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->toPlainText(), QStringLiteral("two"));
+    const int height = memo->height();
+    memo->setFocus();
+    QTRY_COMPARE(memo->height(), height + 140);
+    grid->setFocus();
+    QTRY_COMPARE(memo->height(), height);
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    QVERIFY(!memo->isVisible());
+    // A title while the memo is shown only puts it away.
+    w->titleClick(1);
+    QVERIFY(memo->isVisible());
+    w->titleClick(1);
+    QVERIFY(!memo->isVisible());
+}
+
+void TestTfmTableStru::aTitleClickExtendsAnOpenFilter()
+{
+    Env env;
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.choose(w.get());
+    auto* filter = w->findChild<QLineEdit*>("edFilter");
+    auto* header = w->findChild<QTableView*>("dbgData")->horizontalHeader();
+    filter->setText("ORDER BY ID");
+    Q_EMIT header->sectionClicked(1);
+    QVERIFY(filter->text().contains("ID") && filter->text().contains("NAME"));
+    QVERIFY(filter->text().indexOf("ID") < filter->text().indexOf("NAME"));
+    QVERIFY(!w->findChild<QPlainTextEdit*>("meCell")->isVisibleTo(w.get()));
+    // A column the clause already names adds nothing; then the title shows the cell instead.
+    const QString before = filter->text();
+    Q_EMIT header->sectionClicked(1);
+    QCOMPARE(filter->text(), before);
+    QVERIFY(w->findChild<QPlainTextEdit*>("meCell")->isVisibleTo(w.get()));
 }
 
 QTEST_MAIN(TestTfmTableStru)
