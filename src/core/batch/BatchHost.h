@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -84,6 +85,23 @@ public:
     // rights). ok only when the pass reported "OK"; otherwise the message lists the failed objects or says
     // why the pass did not run.
     virtual HostOutcome grantRights(const QString& owner, const QString& grantee) = 0;
+    // SISTEM: the system check with the report name P1 (empty: the default). ok when the check finished
+    // and both files were written; findings ("!" in the names) are named in the message but are no failure.
+    virtual HostOutcome systemCheck(const QString& p1)
+    {
+        (void)p1;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("SISTEM")));
+    }
+    // SHOWLOG: this month's log of `kind`. ok when the log could be read.
+    virtual HostOutcome showLog(const QString& kind)
+    {
+        (void)kind;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("SHOWLOG")));
+    }
     // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
     virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
     // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are

@@ -103,6 +103,18 @@ qint64 LocalSystemProbe::archiveBytes()
     return total;
 }
 
+LocalSystemProbe LocalSystemProbe::fromSettings(const QString& backupFolders, const QString& archiveFolder)
+{
+    QStringList folders;
+    for (const QString& f : backupFolders.split(QLatin1Char(','))) {
+        if (!f.trimmed().isEmpty())
+            folders << f.trimmed();
+    }
+    return LocalSystemProbe(folders.isEmpty() ? defaultBackupFolders() : folders,
+                            archiveFolder.trimmed().isEmpty() ? defaultArchiveFolder()
+                                                              : archiveFolder.trimmed());
+}
+
 QStringList LocalSystemProbe::defaultBackupFolders()
 {
 #ifdef Q_OS_WIN

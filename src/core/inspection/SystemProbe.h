@@ -52,6 +52,8 @@ public:
     std::optional<QStringList> readLines(const QString& path) override;
     qint64 archiveBytes() override;
 
+    // The probe of the two settings (a comma list of folders, a folder); an empty one takes its default.
+    static LocalSystemProbe fromSettings(const QString& backupFolders, const QString& archiveFolder);
     // The defaults of the two settings on this platform.
     static QStringList defaultBackupFolders();
     static QString defaultArchiveFolder();
