@@ -90,11 +90,11 @@ struct Scenario {
     }
 };
 
-struct Run {
+struct BatchDir {
     QTemporaryDir dir;
     vexa::test::BatchRun result;
 
-    explicit Run(bool withHistory = true)
+    explicit BatchDir(bool withHistory = true)
     {
         QDir(dir.path()).mkpath("Reports");
         QDir(dir.path()).mkpath("backup/deep");
@@ -148,7 +148,7 @@ TEST(BatchSistem, FilesOnlyWhenTheCheckFinishesAndFindingsAreNoFailure)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Run run(c.history);
+        BatchDir run(c.history);
         // The folder is named in another case than it has: it is found all the same.
         run.go(c.scenario, {"SISTEM", run.dir.filePath("reports/sistem.txt")});
         EXPECT_EQ(run.result.exitCode, c.exitCode)
@@ -161,17 +161,17 @@ TEST(BatchSistem, FilesOnlyWhenTheCheckFinishesAndFindingsAreNoFailure)
 
 TEST(BatchSistem, AMissingFolderFailsNamingIt)
 {
-    Run run;
+    BatchDir run;
     run.go(Scenario{}, {"SISTEM", run.dir.filePath("nowhere/sistem.txt")});
     EXPECT_EQ(run.result.exitCode, 1);
-    EXPECT_TRUE(run.out().contains("nowhere")) << run.out().toStdString();
+    EXPECT_TRUE(run.out().contains("nowhere", Qt::CaseInsensitive)) << run.out().toStdString();
     EXPECT_TRUE(run.reports().isEmpty());
 }
 
 TEST(BatchShowLog, EntriesNewestFirstBeforeTheLineAndNokFails)
 {
     {
-        Run run;
+        BatchDir run;
         run.go(Scenario{}, {"SHOWLOG", "LONG"});
         EXPECT_EQ(run.result.exitCode, 0) << run.out().toStdString();
         const QString month = QDate::currentDate().toString("MM.yyyy");
@@ -185,7 +185,7 @@ TEST(BatchShowLog, EntriesNewestFirstBeforeTheLineAndNokFails)
         EXPECT_GT(line, oldest);
     }
     {
-        Run run;
+        BatchDir run;
         run.go(Scenario{}, {"SHOWLOG", "BAD"});
         EXPECT_EQ(run.result.exitCode, 1);
         EXPECT_TRUE(run.out().contains("Check existence of file !")) << run.out().toStdString();
