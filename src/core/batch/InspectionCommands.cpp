@@ -13,11 +13,6 @@ namespace vexa::batch {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vexa::batch::InspectionCommands", text);
-}
-
 } // namespace
 
 QString existingFolderIgnoringCase(const QString& folder)
@@ -64,7 +59,9 @@ SistemNames sistemNames(db::Session& session, const QString& p1, const QString& 
         std::max(report.lastIndexOf(QLatin1Char('/')), report.lastIndexOf(QLatin1Char('\\'))) + 1;
     const QString found = existingFolderIgnoringCase(report.left(cut));
     if (found.isEmpty()) {
-        n.message = tr("The folder %1 does not exist").arg(report.left(cut));
+        n.message =
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "The folder %1 does not exist")
+                .arg(report.left(cut));
         return n;
     }
     n.reportName = found + report.mid(cut);
@@ -75,7 +72,9 @@ SistemNames sistemNames(db::Session& session, const QString& p1, const QString& 
     // same existing folder.
     const QString copyFolder = existingFolderIgnoringCase(copy.left(copyCut));
     if (copyFolder.isEmpty()) {
-        n.message = tr("The folder %1 does not exist").arg(copy.left(copyCut));
+        n.message =
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "The folder %1 does not exist")
+                .arg(copy.left(copyCut));
         return n;
     }
     n.copyName = copyFolder + copy.mid(copyCut);
@@ -107,9 +106,11 @@ HostOutcome runSistemCommand(db::Session& session, inspection::SystemProbe& prob
         findings << QDir::toNativeSeparators(r.reportPath);
     if (findings.isEmpty())
         return HostOutcome::success(
-            tr("written %1 and %2")
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "written %1 and %2")
                 .arg(QDir::toNativeSeparators(r.reportPath), QDir::toNativeSeparators(r.copyPath)));
-    return HostOutcome::success(tr("written with findings: %1").arg(findings.join(QStringLiteral(", "))));
+    return HostOutcome::success(
+        QCoreApplication::translate("vexa::batch::InspectionCommands", "written with findings: %1")
+            .arg(findings.join(QStringLiteral(", "))));
 }
 
 HostOutcome runShowLogCommand(db::Session& session, const QString& kind, const QDate& today, QTextStream& out)
@@ -122,7 +123,9 @@ HostOutcome runShowLogCommand(db::Session& session, const QString& kind, const Q
     if (!r.ok)
         return HostOutcome::failure(r.message);
     const inspection::LogFile log(r.text, month, year);
-    out << log.saveText({tr("Date"), tr("User"), tr("Action")});
+    out << log.saveText({QCoreApplication::translate("vexa::batch::InspectionCommands", "Date"),
+                         QCoreApplication::translate("vexa::batch::InspectionCommands", "User"),
+                         QCoreApplication::translate("vexa::batch::InspectionCommands", "Action")});
     out.flush();
     return HostOutcome::success(
         QCoreApplication::translate("vexa::batch::InspectionCommands", "%n entries", nullptr, log.size()));

@@ -12,11 +12,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vexa::inspection::LogFile", text);
-}
-
 // The part of `header` between the n-th "/" and the next one (n from 1); the rest of the line when no
 // further "/" follows, empty when the line has fewer than n.
 QStringView field(QStringView header, int n)
@@ -155,7 +150,9 @@ QString LogFile::saveText(const QStringList& headings) const
 
 QString logNotReadableMessage()
 {
-    return tr("Check existence of file ! (PR107PAR-LogDirPath  or in INITxxx.ORA : UTL_FILE_DIR=xxxxx ");
+    return QCoreApplication::translate(
+        "vexa::inspection::LogFile",
+        "Check existence of file ! (PR107PAR-LogDirPath  or in INITxxx.ORA : UTL_FILE_DIR=xxxxx ");
 }
 
 LogReadResult readLogText(db::Session& session, const LogRequest& request, const std::atomic<bool>& stop,
@@ -179,7 +176,7 @@ LogReadResult readLogText(db::Session& session, const LogRequest& request, const
         for (;;) {
             if (stop.load()) {
                 r.stopped = true;
-                r.message = tr("Stopped");
+                r.message = QCoreApplication::translate("vexa::inspection::LogFile", "Stopped");
                 return r;
             }
             st.execute();

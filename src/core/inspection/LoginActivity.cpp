@@ -12,11 +12,6 @@ namespace vexa::inspection {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vexa::inspection::LoginActivity", text);
-}
-
 // The cursor's column for each grid column; the count and the module are built.
 const char* const kCursorColumns[kLoginColumns] = {nullptr,
                                                    "log_ruvUser",
@@ -107,7 +102,9 @@ bool LoginSummer::add(LoginRow row, QString* error)
         double b = 0;
         if (!number(sum[std::size_t(kSummed[i])], &a) || !number(row[std::size_t(kSummed[i])], &b)) {
             if (error)
-                *error = tr("Row %1: the values cannot be added").arg(m_rows.size());
+                *error = QCoreApplication::translate("vexa::inspection::LoginActivity",
+                                                     "Row %1: the values cannot be added")
+                             .arg(m_rows.size());
             return false;
         }
         values[i] = a + b;
@@ -164,8 +161,9 @@ LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& f
         for (int col = 0; col < kLoginColumns; ++col) {
             index[col] = kCursorColumns[col] ? q->fieldIndex(QString::fromLatin1(kCursorColumns[col])) : -1;
             if (kCursorColumns[col] && index[col] < 0) {
-                r.message =
-                    tr("The login list has no column %1").arg(QString::fromLatin1(kCursorColumns[col]));
+                r.message = QCoreApplication::translate("vexa::inspection::LoginActivity",
+                                                        "The login list has no column %1")
+                                .arg(QString::fromLatin1(kCursorColumns[col]));
                 return r;
             }
         }
@@ -176,7 +174,7 @@ LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& f
         for (; !q->eof(); q->next()) {
             if (stop.load()) {
                 r.stopped = true;
-                r.message = tr("Stopped");
+                r.message = QCoreApplication::translate("vexa::inspection::LoginActivity", "Stopped");
                 break;
             }
             LoginRow row;
@@ -246,7 +244,7 @@ CheckConnectionsResult checkConnections(db::Session& session, std::vector<LoginR
         mark.declareVariable(QStringLiteral("status"), db::BindType::Text);
         for (std::size_t i : gone) {
             if (stop.load()) {
-                r.message = tr("Stopped");
+                r.message = QCoreApplication::translate("vexa::inspection::LoginActivity", "Stopped");
                 break;
             }
             mark.setVariable(QStringLiteral("stevec"), db::Value::integer(rows[i][lcCounter].toLongLong()));

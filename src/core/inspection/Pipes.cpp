@@ -10,11 +10,6 @@ namespace vexa::inspection {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vexa::inspection::Pipes", text);
-}
-
 QString likeOrStar(const QString& box)
 {
     return box.isEmpty() ? QStringLiteral("*") : box + QLatin1Char('%');
@@ -55,7 +50,7 @@ void preparePipes(db::Query& q, const PipeFilter& filter)
 
 QString noRightsMessage()
 {
-    return tr("Rights problem! Connect as SYS user!");
+    return QCoreApplication::translate("vexa::inspection::Pipes", "Rights problem! Connect as SYS user!");
 }
 
 PipeRemoval removePipe(db::Session& session, const QString& name)
@@ -101,7 +96,7 @@ void prepareLongLogins(db::Query& q, const QString& moment)
 
 QString wrongDateMessage()
 {
-    return tr("Incorrect date (DD.MM.YYYY  HH:MI)!");
+    return QCoreApplication::translate("vexa::inspection::Pipes", "Incorrect date (DD.MM.YYYY  HH:MI)!");
 }
 
 } // namespace vexa::inspection

@@ -20,11 +20,6 @@ const QString kTab = QStringLiteral("\t");
 constexpr qint64 kMb = 1024 * 1024;
 constexpr qint64 kLowFreeMb = 50;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vexa::inspection::SystemCheck", text);
-}
-
 struct Stopped {};
 
 class Report {
@@ -80,8 +75,9 @@ bool writeAtomically(const QString& path, const QString& text, QString* error)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        *error =
-            tr("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        *error = QCoreApplication::translate("vexa::inspection::SystemCheck",
+                                             "The file %1 could not be written: %2")
+                     .arg(QDir::toNativeSeparators(path), f.errorString());
         return false;
     }
     return true;
@@ -132,7 +128,9 @@ SystemCheckResult runSystemCheck(db::Session& session, SystemProbe& probe, const
         QString backupLabel;
         std::optional<QStringList> history = found ? probe.readLines(found->path) : std::nullopt;
         if (!found || !history) {
-            copy.lines({found ? tr("The file %1 could not be read").arg(found->path)
+            copy.lines({found ? QCoreApplication::translate("vexa::inspection::SystemCheck",
+                                                            "The file %1 could not be read")
+                                    .arg(found->path)
                               : QStringLiteral("SHRANI.HST datoteke ni na C in D disku!")});
             backupLabel = QStringLiteral("NI NASEL");
             r.copyProblem = true;
@@ -319,7 +317,8 @@ SystemCheckResult runSystemCheck(db::Session& session, SystemProbe& probe, const
         r.ok = true;
     } catch (const Stopped&) {
         r.stopped = true;
-        r.message = tr("The system check was stopped; no file was written");
+        r.message = QCoreApplication::translate("vexa::inspection::SystemCheck",
+                                                "The system check was stopped; no file was written");
     } catch (const db::OraError& e) {
         r.message = e.message();
     }
