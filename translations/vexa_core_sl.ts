@@ -166,6 +166,42 @@
     </message>
 </context>
 <context>
+    <name>vexa::batch::InspectionCommands</name>
+    <message>
+        <source>The folder %1 does not exist</source>
+        <translation>Mapa %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>written %1 and %2</source>
+        <translation>zapisano %1 in %2</translation>
+    </message>
+    <message>
+        <source>written with findings: %1</source>
+        <translation>zapisano z ugotovitvami: %1</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Uporabnik</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Akcija</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n vnos</numerusform>
+            <numerusform>%n vnosa</numerusform>
+            <numerusform>%n vnosi</numerusform>
+            <numerusform>%n vnosov</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vexa::common</name>
     <message>
         <source>The DES cipher is not available: OpenSSL&apos;s legacy provider could not be loaded.</source>
@@ -252,6 +288,58 @@
     <message>
         <source>This instance answers only the statements it was prepared for; it has no answer for &quot;%1&quot;. It can answer:</source>
         <translation>Ta instanca odgovarja samo na stavke, za katere je bila pripravljena; za &quot;%1&quot; nima odgovora. Odgovori na:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::inspection::LogFile</name>
+    <message>
+        <source>Check existence of file ! (PR107PAR-LogDirPath  or in INITxxx.ORA : UTL_FILE_DIR=xxxxx </source>
+        <translation>Preveri obstoj datoteke ! (PR107PAR-LogDirPath  ali v INITxxx.ORA : UTL_FILE_DIR=xxxxx </translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Ustavljeno</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::inspection::LoginActivity</name>
+    <message>
+        <source>Row %1: the values cannot be added</source>
+        <translation>Vrstica %1: vrednosti ni mogoče sešteti</translation>
+    </message>
+    <message>
+        <source>The login list has no column %1</source>
+        <translation>Seznam prijav nima stolpca %1</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Ustavljeno</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::inspection::Pipes</name>
+    <message>
+        <source>Rights problem! Connect as SYS user!</source>
+        <translation>Nimate pravic za brisanje! Prijavite se kot SYS uporabnik!</translation>
+    </message>
+    <message>
+        <source>Incorrect date (DD.MM.YYYY  HH:MI)!</source>
+        <translation>Napačen datum (DD.MM.LLLL  UU:MI)!</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::inspection::SystemCheck</name>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Datoteke %1 ni bilo mogoče zapisati: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read</source>
+        <translation>Datoteke %1 ni bilo mogoče prebrati</translation>
+    </message>
+    <message>
+        <source>The system check was stopped; no file was written</source>
+        <translation>Pregled sistema je bil ustavljen; nobena datoteka ni bila zapisana</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -89,6 +90,23 @@ public:
     // was read, at least one of its lines compared and nothing differs; the message then says how many
     // objects were compared. On a difference the message says how many there are.
     virtual HostOutcome checkVersions(const QString& file, const QString& owner, const QString& types) = 0;
+    // SISTEM: the system check with the report name P1 (empty: the default). ok when the check finished
+    // and both files were written; findings ("!" in the names) are named in the message but are no failure.
+    virtual HostOutcome systemCheck(const QString& p1)
+    {
+        (void)p1;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("SISTEM")));
+    }
+    // SHOWLOG: this month's log of `kind`. ok when the log could be read.
+    virtual HostOutcome showLog(const QString& kind)
+    {
+        (void)kind;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("SHOWLOG")));
+    }
     // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
     virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
     // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are

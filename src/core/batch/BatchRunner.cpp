@@ -373,8 +373,12 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
         if (!o.ok)
             fail(report, o.message.isEmpty() ? tr("The rights of %1 were not granted").arg(c.p1) : o.message,
                  false);
-    } else if (cmd == QLatin1String("VERSION")) {
-        const HostOutcome o = runVersionCommand(m_host, m_state, c.p1, c.p2, c.p3);
+    } else if (cmd == QLatin1String("VERSION") || cmd == QLatin1String("SISTEM") ||
+               cmd == QLatin1String("SHOWLOG")) {
+        const HostOutcome o = cmd == QLatin1String("VERSION")
+                                  ? runVersionCommand(m_host, m_state, c.p1, c.p2, c.p3)
+                              : cmd == QLatin1String("SISTEM") ? m_host.systemCheck(c.p1)
+                                                               : m_host.showLog(c.p1);
         if (!o.ok)
             fail(report, o.message, false);
         else

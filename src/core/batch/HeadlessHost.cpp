@@ -1,5 +1,6 @@
 #include "HeadlessHost.h"
 
+#include "InspectionCommands.h"
 #include "TerminalText.h"
 #include "core/common/Kript.h"
 #include "core/common/LoginData.h"
@@ -7,6 +8,7 @@
 #include "core/common/TextCodec.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
+#include "core/inspection/SystemProbe.h"
 #include "core/scripts/AutomaticRun.h"
 #include "core/scripts/InvalidObjects.h"
 #include "core/scripts/LastVersion.h"
@@ -124,6 +126,19 @@ HostOutcome HeadlessHost::recompileInvalidObjects(const QString& owner)
     if (r.ok)
         return HostOutcome::success();
     return HostOutcome::failure(scripts::recompileFailureMessage(owner, r));
+}
+
+HostOutcome HeadlessHost::systemCheck(const QString& p1)
+{
+    inspection::LocalSystemProbe probe = inspection::LocalSystemProbe::fromSettings(
+        m_state.currSistemBackupDirs, m_state.currSistemArchiveDir);
+    const std::atomic<bool> stop{false};
+    return runSistemCommand(m_session, probe, p1, m_state.currReportDir, stop);
+}
+
+HostOutcome HeadlessHost::showLog(const QString& kind)
+{
+    return runShowLogCommand(m_session, kind, QDate::currentDate(), m_out);
 }
 
 void HeadlessHost::showError(const QString& message)

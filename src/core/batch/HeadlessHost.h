@@ -26,6 +26,10 @@ public:
     // The script window's automatic mode (scripts::runScriptAutomatically) with break on error.
     HostOutcome runScript(const QString& scriptName, const QString& folder) override;
     HostOutcome recompileInvalidObjects(const QString& owner) override;
+    // The system check inline on this machine.
+    HostOutcome systemCheck(const QString& p1) override;
+    // The log in its saved form on `out`, before the command's line.
+    HostOutcome showLog(const QString& kind) override;
     void showError(const QString& message) override;
     // One line a step on `out`.
     void commandFinished(const CommandReport& report) override;

@@ -105,6 +105,8 @@ const std::vector<Binding>& bindings()
         text("PL/SQL", "CURR_EXEMPT_SCHEMAS", "", &AppState::currExemptSchemas),
         text("PL/SQL", "CURR_ERR_FILE", "", &AppState::currErrFile),
         text("PL/SQL", "CURR_REPORT_DIR", "", &AppState::currReportDir),
+        text("PL/SQL", "CURR_SISTEM_BACKUP_DIRS", "", &AppState::currSistemBackupDirs),
+        text("PL/SQL", "CURR_SISTEM_ARCHIVE_DIR", "", &AppState::currSistemArchiveDir),
     };
     return table;
 }

@@ -92,6 +92,10 @@ struct AppState {
     // the built-in places (see batch::errorFilePath and batch::reportFolder).
     QString currErrFile;
     QString currReportDir;
+    // Where the system check looks for the backup history (a comma list) and the archived logs; empty for
+    // the built-in places (see inspection::LocalSystemProbe).
+    QString currSistemBackupDirs;
+    QString currSistemArchiveDir;
 
     // Where MONITOR.INI was read from and the program's folder (with its trailing separator).
     QString settingsPath;

@@ -1,0 +1,134 @@
+#include "InspectionCommands.h"
+
+#include "BatchRunner.h"
+#include "core/db/OraError.h"
+#include "core/inspection/LogFile.h"
+#include "core/inspection/SystemCheck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace vexa::batch {
+
+namespace {
+
+} // namespace
+
+QString existingFolderIgnoringCase(const QString& folder)
+{
+    const QString path = QDir::fromNativeSeparators(folder);
+    if (QDir(path).exists())
+        return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    // The root ("" before a leading "/", or a drive "c:") is taken as it stands.
+    QString current = parts.isEmpty() ? QString() : parts.first() + QLatin1Char('/');
+    if (parts.isEmpty() || (!parts.first().isEmpty() && !QDir(current).exists()))
+        current = QStringLiteral("./");
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (QDir(current + part).exists()) {
+            current += part + QLatin1Char('/');
+            continue;
+        }
+        QString match;
+        for (const QString& entry :
+             QDir(current).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            return {};
+        current += match + QLatin1Char('/');
+    }
+    return current;
+}
+
+SistemNames sistemNames(db::Session& session, const QString& p1, const QString& reportFolderSetting)
+{
+    SistemNames n;
+    const QString folder = reportFolder(reportFolderSetting);
+    const QString path = p1.isEmpty() ? folder + QStringLiteral("sistem.txt") : p1;
+    const QString report =
+        buildReportFileName(path, QStringLiteral("SI"), organisationNumber(session), folder);
+    const qsizetype cut =
+        std::max(report.lastIndexOf(QLatin1Char('/')), report.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QString found = existingFolderIgnoringCase(report.left(cut));
+    if (found.isEmpty()) {
+        n.message =
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "The folder %1 does not exist")
+                .arg(report.left(cut));
+        return n;
+    }
+    n.reportName = found + report.mid(cut);
+    const QString copy = sistemBackupName(report);
+    const qsizetype copyCut =
+        std::max(copy.lastIndexOf(QLatin1Char('/')), copy.lastIndexOf(QLatin1Char('\\'))) + 1;
+    // The copy's name is cut from the whole path, as it always was; it only counts when it lands in the
+    // same existing folder.
+    const QString copyFolder = existingFolderIgnoringCase(copy.left(copyCut));
+    if (copyFolder.isEmpty()) {
+        n.message =
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "The folder %1 does not exist")
+                .arg(copy.left(copyCut));
+        return n;
+    }
+    n.copyName = copyFolder + copy.mid(copyCut);
+    n.ok = true;
+    return n;
+}
+
+HostOutcome runSistemCommand(db::Session& session, inspection::SystemProbe& probe, const QString& p1,
+                             const QString& reportFolderSetting, const std::atomic<bool>& stop)
+{
+    SistemNames names;
+    QStringList identification;
+    try {
+        names = sistemNames(session, p1, reportFolderSetting);
+        if (!names.ok)
+            return HostOutcome::failure(names.message);
+        identification = userVhodniParametri(session);
+    } catch (const db::OraError& e) {
+        return HostOutcome::failure(e.message());
+    }
+    const inspection::SystemCheckResult r =
+        inspection::runSystemCheck(session, probe, {names.reportName, names.copyName, identification}, stop);
+    if (!r.ok)
+        return HostOutcome::failure(r.message);
+    QStringList findings;
+    if (r.copyProblem)
+        findings << QDir::toNativeSeparators(r.copyPath);
+    if (r.reportProblem)
+        findings << QDir::toNativeSeparators(r.reportPath);
+    if (findings.isEmpty())
+        return HostOutcome::success(
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "written %1 and %2")
+                .arg(QDir::toNativeSeparators(r.reportPath), QDir::toNativeSeparators(r.copyPath)));
+    return HostOutcome::success(
+        QCoreApplication::translate("vexa::batch::InspectionCommands", "written with findings: %1")
+            .arg(findings.join(QStringLiteral(", "))));
+}
+
+HostOutcome runShowLogCommand(db::Session& session, const QString& kind, const QDate& today, QTextStream& out)
+{
+    const QString month = today.toString(QStringLiteral("MM"));
+    const QString year = today.toString(QStringLiteral("yyyy"));
+    std::atomic<bool> stop{false};
+    const inspection::LogReadResult r =
+        inspection::readLogText(session, {year, month, kind, QString(), QStringLiteral("0")}, stop);
+    if (!r.ok)
+        return HostOutcome::failure(r.message);
+    const inspection::LogFile log(r.text, month, year);
+    out << log.saveText({QCoreApplication::translate("vexa::batch::InspectionCommands", "Date"),
+                         QCoreApplication::translate("vexa::batch::InspectionCommands", "User"),
+                         QCoreApplication::translate("vexa::batch::InspectionCommands", "Action")});
+    out.flush();
+    return HostOutcome::success(
+        QCoreApplication::translate("vexa::batch::InspectionCommands", "%n entries", nullptr, log.size()));
+}
+
+} // namespace vexa::batch

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace vexa::db {
+class Session;
+}
+
+namespace vexa::inspection {
+
+// The columns of one login-activity row, as the grid shows them.
+enum LoginColumn {
+    lcCount,
+    lcUser,
+    lcOsUser,
+    lcStation,
+    lcDateFrom,
+    lcDateTo,
+    lcStatus,
+    lcModule,
+    lcDuration,
+    lcLoginFrom,
+    lcBlockGets,
+    lcBlockChanges,
+    lcConsistentGets,
+    lcConsistentChanges,
+    lcPhysicalReads,
+    lcConnection,
+    lcCounter,
+    kLoginColumns
+};
+
+using LoginRow = std::array<QString, kLoginColumns>;
+
+enum class LoginSum { None, ByUser, ByStation };
+
+struct LoginFilter {
+    QString status = QStringLiteral("A"); // X, K, O, P, A or ?
+    QDate dateFrom;
+    QDate inactiveSince; // when valid: status "?", summed by user, from this date
+    QString user;
+    QString station;
+    QString module;
+    QString order = QStringLiteral("UPORABNIK");
+    bool notEqual = false;
+    LoginSum sum = LoginSum::None;
+};
+
+struct LoginActivityResult {
+    bool ok = false;
+    QString message;
+    bool stopped = false;
+    std::vector<LoginRow> rows;
+};
+
+// Sums rows (already in the package's order) into one row per user or station; rows of sessions still
+// logged in ("P") are left out. Without summing every row is kept, a logged-in row without statistics.
+// Fails naming the grid row when a duration or statistic is not a number.
+class LoginSummer {
+public:
+    explicit LoginSummer(LoginSum sum) : m_sum(sum) {}
+    // Returns false (and sets `error`) when a value cannot be added.
+    bool add(LoginRow row, QString* error);
+    std::vector<LoginRow>& rows() { return m_rows; }
+
+private:
+    LoginSum m_sum;
+    std::vector<LoginRow> m_rows;
+};
+
+// The values the package is called with: :terminate, :dateFrom, :userRuv, :postaja, :modul, :notEQ, :ord;
+// and the summing that applies (the inactive-since date sums by user).
+struct LoginCall {
+    QString terminate, dateFrom, userRuv, postaja, modul, notEQ, ord;
+    LoginSum sum = LoginSum::None;
+};
+LoginCall loginCall(const LoginFilter& filter);
+
+// Runs the package's query through its cursor and reads (and sums) every row. `stop` is read between rows.
+LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& filter,
+                                      const std::atomic<bool>& stop,
+                                      const std::function<void(qint64)>& progress = {});
+
+// Whether the session of a logged-in row still exists. Throws OraError.
+bool sessionExists(db::Session& session, const LoginRow& row);
+
+struct CheckConnectionsResult {
+    bool ok = false;
+    QString message;
+    int marked = 0; // rows marked "K"
+};
+
+// Marks every logged-in row whose session no longer exists as forcibly logged out ("K", in the row and on
+// the server) and commits the marks. `v$session` is read once for all rows. A failure rolls back.
+CheckConnectionsResult checkConnections(db::Session& session, std::vector<LoginRow>& rows,
+                                        const std::atomic<bool>& stop);
+
+} // namespace vexa::inspection
