@@ -244,6 +244,14 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::StructureUi</name>
+    <message>
+        <source>The main session holds uncommitted changes (here or in a worksheet).
+The statement commits them. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TFmSetup</name>
     <message>
         <source>Date Format</source>
@@ -926,6 +934,18 @@
         <source>The version check window was closed before its comparison ended</source>
         <translation>Okno preverjanja verzij je bilo zaprto, preden se je primerjava končala</translation>
     </message>
+    <message>
+        <source>Save Differences</source>
+        <translation>Shrani razlike</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Besedilne datoteke (*.txt);;Vse datoteke (*)</translation>
+    </message>
+    <message>
+        <source>Save &amp;Differences</source>
+        <translation>Shrani &amp;razlike</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::TfmComments</name>
@@ -997,6 +1017,88 @@
     <message>
         <source>Exit</source>
         <translation>Izhod</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmDisRef</name>
+    <message>
+        <source>Disabled referencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TABLE:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Column:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Errors</source>
+        <translation type="unfinished">&amp;Napake</translation>
+    </message>
+    <message>
+        <source>Copy query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabling</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmDisTrigg</name>
+    <message>
+        <source>Disabled Triggers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Owner: </source>
+        <translation type="unfinished">Lastnik:</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation type="unfinished">&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Disable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Memo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1791,6 +1893,174 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>DELETE (PERMANENT)?</source>
         <translation>BRISANJE (DOKONČNO)?</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmTableStru</name>
+    <message>
+        <source>Table structure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation type="unfinished">Tabela:</translation>
+    </message>
+    <message>
+        <source>Column:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Constraints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D A T A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dependencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable/Disable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indexes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>References</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Triggers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Column name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished">Tip</translation>
+    </message>
+    <message>
+        <source>Len</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Null</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <comment>index columns</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Constraint Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary Key / Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prepare Script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disable References</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable References</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop References</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create References</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SUCCESFULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UNSUCCESFULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Script is saved into </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop constraint %1 of %2.%3?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop index %1.%2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The keys are not as they were before:</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,6 +68,8 @@ void TfmCheckVersion::buildControls()
     m_btStart->setDefault(true);
     m_brShowVersion = button("brShowVersion");
     m_btCrVerFile = button("btCrVerFile");
+    m_btSaveDiff = button("btSaveDiff");
+    m_btSaveDiff->setEnabled(false);
     m_btExit = button("btExit");
     m_cbTimestamp = new QCheckBox(this);
     m_cbTimestamp->setObjectName(QStringLiteral("cbTimestamp"));
@@ -76,6 +79,7 @@ void TfmCheckVersion::buildControls()
     buttons->addWidget(m_btCrVerFile);
     buttons->addWidget(m_cbTimestamp);
     buttons->addStretch();
+    buttons->addWidget(m_btSaveDiff);
     buttons->addWidget(m_btExit);
 
     m_lbStatus = new QLabel(this);
@@ -95,7 +99,11 @@ void TfmCheckVersion::buildControls()
     m_sgResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sgResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_sgResult->verticalHeader()->hide();
-    m_sgResult->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The names take what is left; the other columns are as wide as their titles and values, in either
+    // language.
+    QHeaderView* header = m_sgResult->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
     m_sgResult->hide();
 
     auto* layout = new QVBoxLayout(this);
@@ -114,6 +122,12 @@ void TfmCheckVersion::buildControls()
     connect(m_btCrVerFile, &QPushButton::clicked, this, &TfmCheckVersion::btCrVerFileClick);
     connect(m_brShowVersion, &QPushButton::clicked, this, &TfmCheckVersion::brShowVersionClick);
     connect(m_btExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_btSaveDiff, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Save Differences"), QString(),
+                                                          tr("Text files (*.txt);;All files (*)"));
+        if (!path.isEmpty())
+            btSaveDiffClick(path);
+    });
     // Leaving a field keeps its text for the next check (and the settings file).
     connect(m_edOwner, &QLineEdit::editingFinished, this,
             [this] { m_state.currVerOwner = m_edOwner->text(); });
@@ -131,6 +145,7 @@ void TfmCheckVersion::setTexts()
     m_brShowVersion->setText(tr("&Show Version"));
     m_btCrVerFile->setText(tr("Create &Ver.File"));
     m_cbTimestamp->setText(tr("Compare Timestamp"));
+    m_btSaveDiff->setText(tr("Save &Differences"));
     m_btExit->setText(tr("Exit"));
     m_sgResult->setHorizontalHeaderLabels(
         {tr("Object Type"), tr("Object Name"), tr("Expected Version"), tr("Version")});
@@ -214,6 +229,7 @@ void TfmCheckVersion::btStartClick()
     request.compareTimestamps = m_cbTimestamp->isChecked();
     m_sgResult->hide();
     m_sgResult->setRowCount(0);
+    m_btSaveDiff->setEnabled(false);
     m_lbSummary->clear();
     m_lbStatus->setText(tr("PREPARING"));
     startJob([this, request](db::Session& session) -> std::function<void()> {
@@ -254,8 +270,28 @@ void TfmCheckVersion::showRows(const std::vector<QStringList>& rows)
         for (int c = 0; c < 4; ++c)
             m_sgResult->setItem(r, c, new QTableWidgetItem(rows[std::size_t(r)].value(c)));
     }
-    m_sgResult->resizeColumnToContents(0);
     m_sgResult->show();
+    m_btSaveDiff->setEnabled(!rows.empty());
+}
+
+void TfmCheckVersion::btSaveDiffClick(const QString& path)
+{
+    QStringList header;
+    for (int c = 0; c < m_sgResult->columnCount(); ++c)
+        header << m_sgResult->horizontalHeaderItem(c)->text();
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(m_sgResult->rowCount()));
+    for (int r = 0; r < m_sgResult->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m_sgResult->columnCount(); ++c) {
+            const QTableWidgetItem* item = m_sgResult->item(r, c);
+            row << (item ? item->text() : QString());
+        }
+        rows.push_back(row);
+    }
+    const scripts::VersionFileWrite written = scripts::writeTabSeparated(path, header, rows);
+    if (!written.ok)
+        messenger().error(this, written.message);
 }
 
 void TfmCheckVersion::btCrVerFileClick()
@@ -284,6 +320,7 @@ void TfmCheckVersion::brShowVersionClick()
     const QString who = owner();
     const QString listed = types();
     m_sgResult->hide();
+    m_btSaveDiff->setEnabled(false);
     m_lbSummary->clear();
     startJob([this, who, listed](db::Session& session) -> std::function<void()> {
         const std::vector<QStringList> rows =

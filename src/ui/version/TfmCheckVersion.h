@@ -58,6 +58,9 @@ public:
     void btStartClick();
     void btCrVerFileClick();
     void brShowVersionClick();
+    // Writes the rows the grid shows, with its column titles, as tab-separated text to `path` for the
+    // upgrade report. The button asks for the path first.
+    void btSaveDiffClick(const QString& path);
     bool busy() const;
     // What the last comparison reported; empty before the first.
     const std::optional<scripts::VersionComparison>& lastComparison() const { return m_last; }
@@ -69,6 +72,7 @@ public:
     QPushButton* btCrVerFile() const { return m_btCrVerFile; }
     QPushButton* brShowVersion() const { return m_brShowVersion; }
     QCheckBox* cbTimestamp() const { return m_cbTimestamp; }
+    QPushButton* btSaveDiff() const { return m_btSaveDiff; }
     QPushButton* btExit() const { return m_btExit; }
     QTableWidget* sgResult() const { return m_sgResult; }
     QLabel* lbStatus() const { return m_lbStatus; }
@@ -113,6 +117,7 @@ private:
     QPushButton* m_btCrVerFile = nullptr;
     QPushButton* m_brShowVersion = nullptr;
     QCheckBox* m_cbTimestamp = nullptr;
+    QPushButton* m_btSaveDiff = nullptr;
     QPushButton* m_btExit = nullptr;
     QTableWidget* m_sgResult = nullptr;
     QLabel* m_lbStatus = nullptr;
