@@ -3,7 +3,7 @@
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
-#include "ui/common/SessionWorker.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/shell/Messenger.h"
 
 #include <QCheckBox>
@@ -27,7 +27,9 @@ TfmCheckVersion::TfmCheckVersion(db::Session& session, shell::AppState& state, M
 {
     setObjectName(QStringLiteral("fmCheckVersion"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_worker = new SessionWorker(this);
+    m_calls = new SessionCalls(session, this);
+    // Every call, failed or not, has been shown.
+    connect(m_calls, &SessionCalls::idle, this, &TfmCheckVersion::workFinished);
     pObjects = state.currVerType;
     pUser = state.currVerOwner.toUpper();
     pFile = state.currVerFile;
@@ -184,40 +186,34 @@ QString TfmCheckVersion::types() const
 
 bool TfmCheckVersion::busy() const
 {
-    return m_worker->isRunning();
+    return m_calls->busy();
 }
 
 bool TfmCheckVersion::startJob(std::function<std::function<void()>(db::Session&)> job)
 {
-    if (m_worker->isRunning())
+    if (m_calls->busy())
         return false;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_btStart, m_btCrVerFile, m_brShowVersion})
-        w->setEnabled(false);
-    // The main session belongs to the main window, which waits for the jobs on it before it ends it.
-    const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), &m_session);
-    return m_worker->start(session, [this, job = std::move(job)](SessionWorker::Call& call) {
-        std::function<void()> shown;
-        QString failure;
-        call.hold([&] {
-            if (call.cancelled())
-                return;
-            try {
-                shown = job(call.session());
-            } catch (const db::OraError& e) {
-                failure = e.message();
-            }
-        });
-        return std::function<void()>([this, shown, failure] {
-            for (QWidget* w : std::initializer_list<QWidget*>{m_btStart, m_btCrVerFile, m_brShowVersion})
-                w->setEnabled(true);
+    const auto enable = [this](bool on) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_btStart, m_btCrVerFile, m_brShowVersion})
+            w->setEnabled(on);
+        if (on)
             m_lbStatus->clear();
-            if (!failure.isEmpty())
-                messenger().error(this, failure);
-            else if (shown)
-                shown();
-            Q_EMIT workFinished();
+    };
+    enable(false);
+    m_calls->run(
+        [enable, job = std::move(job)](db::Session& session) -> std::function<void()> {
+            std::function<void()> shown = job(session);
+            return [enable, shown] {
+                enable(true);
+                if (shown)
+                    shown();
+            };
+        },
+        [this, enable](const QString& failure) {
+            enable(true);
+            messenger().error(this, failure);
         });
-    });
+    return true;
 }
 
 void TfmCheckVersion::btStartClick()
@@ -333,7 +329,7 @@ void TfmCheckVersion::closeEvent(QCloseEvent* event)
 {
     m_tmEnd->stop();
     // A window that goes breaks its reading; nothing is handed back to it.
-    m_worker->breakCall();
+    m_calls->breakCalls();
     QDialog::closeEvent(event);
 }
 

@@ -24,7 +24,7 @@ struct AppState;
 namespace vexa::ui {
 
 class Messenger;
-class SessionWorker;
+class SessionCalls;
 
 // Reads the version markers of one owner's PL/SQL objects, writes them to a version file, and compares the
 // database with such a file, so that after an upgrade one can prove every object has the version the
@@ -102,7 +102,7 @@ private:
     db::Session& m_session;
     shell::AppState& m_state;
     Messenger* m_messenger = nullptr;
-    SessionWorker* m_worker = nullptr;
+    SessionCalls* m_calls = nullptr;
     bool m_firstTime = true;
     bool m_vseOK = false;
     std::optional<scripts::VersionComparison> m_last;
