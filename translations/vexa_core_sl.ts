@@ -51,6 +51,22 @@
         <source>CONNECT takes the user, the password and the database separated by blanks: write the line as CONNECT user password database</source>
         <translation>CONNECT sprejme uporabnika, geslo in bazo, ločene s presledki: vrstico zapišite kot CONNECT uporabnik geslo baza</translation>
     </message>
+    <message>
+        <source>VERSION needs the owner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VERSION needs the version file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The version file %1 was not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The versions match, but %1 could not be renamed to %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::Batch</name>
@@ -476,6 +492,42 @@
         <source>Not compiled</source>
         <translation>Ni prevedeno</translation>
     </message>
+    <message>
+        <source>%1, line %2: expected type#name#version#timestamp#</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the version file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the version file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not EXIST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The version file has no line of the types %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 object differs from the version file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 objects differ from the version file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 expected %3 found %4</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vexa::scripts::Cutter</name>
@@ -594,6 +646,13 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     <message>
         <source>Number is incorrect</source>
         <translation>Številka je napačna</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::scripts::VersionComparison</name>
+    <message>
+        <source>%1 objects compared, %2 without a version marker</source>
+        <translation>Primerjanih objektov: %1, brez oznake verzije: %2</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <functional>
 
@@ -187,6 +188,37 @@ VersionFileWrite writeVersionFile(const QString& path, const std::vector<Version
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         out.message =
             tr("Cannot write the version file %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+QString tabSeparatedText(const QStringList& header, const std::vector<QStringList>& rows)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\t\\r\\n]"));
+    QString out;
+    const auto line = [&out](const QStringList& values) {
+        QStringList cleaned;
+        cleaned.reserve(values.size());
+        for (const QString& v : values)
+            cleaned << QString(v).replace(separators, QStringLiteral(" "));
+        out += cleaned.join(QLatin1Char('\t')) + QLatin1String("\r\n");
+    };
+    line(header);
+    for (const QStringList& row : rows)
+        line(row);
+    return out;
+}
+
+VersionFileWrite writeTabSeparated(const QString& path, const QStringList& header,
+                                   const std::vector<QStringList>& rows)
+{
+    VersionFileWrite out;
+    QSaveFile f(path);
+    const QByteArray bytes = tabSeparatedText(header, rows).toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        out.message = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
         return out;
     }
     out.ok = true;

@@ -76,6 +76,13 @@ struct VersionFileWrite {
 // Writes the file whole or not at all; code page 1250 when every character fits, else UTF-8.
 VersionFileWrite writeVersionFile(const QString& path, const std::vector<VersionEntry>& entries);
 
+// The rows of a result for an upgrade report: `header` and then each row as one tab-separated line, CR LF
+// after every line. A tab or line break inside a value becomes a blank so that every line keeps its columns.
+QString tabSeparatedText(const QStringList& header, const std::vector<QStringList>& rows);
+// Writes that text in UTF-8, whole or not at all.
+VersionFileWrite writeTabSeparated(const QString& path, const QStringList& header,
+                                   const std::vector<QStringList>& rows);
+
 // The file the check uses when none is set: "C:\VEXA_OSN.VER" on Windows, <home>/VEXA_OSN.VER elsewhere.
 QString defaultVersionFilePath();
 

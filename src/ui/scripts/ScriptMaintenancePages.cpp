@@ -1,10 +1,10 @@
 #include "ScriptMaintenancePages.h"
 
-#include "MaintenanceCalls.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
 #include "core/scripts/ScriptRepository.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/shell/Messenger.h"
@@ -48,7 +48,7 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name)
 // ---- Search ----------------------------------------------------------------------------------------------
 
 ScriptSearchPage::ScriptSearchPage(db::Session& session, Messenger& messenger, QWidget* parent)
-    : QWidget(parent), m_messenger(messenger), m_calls(new MaintenanceCalls(session, this))
+    : QWidget(parent), m_messenger(messenger), m_calls(new SessionCalls(session, this))
 {
     setObjectName(QStringLiteral("tsSearch"));
     m_edScripts = new QLineEdit(this);
@@ -171,7 +171,7 @@ void ScriptSearchPage::dbgSearchDblClick()
 
 ScriptStatisticsPage::ScriptStatisticsPage(db::Session& session, const scripts::MaintenanceScope& scope,
                                            Messenger& messenger, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_messenger(messenger), m_calls(new MaintenanceCalls(session, this))
+    : QWidget(parent), m_scope(scope), m_messenger(messenger), m_calls(new SessionCalls(session, this))
 {
     setObjectName(QStringLiteral("tsStatistics"));
     m_edScript = new QLineEdit(this);
@@ -276,7 +276,7 @@ void ScriptStatisticsPage::btShowScriptClick()
 
 ScriptDeletePage::ScriptDeletePage(db::Session& session, const scripts::MaintenanceScope& scope,
                                    Messenger& messenger, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_messenger(messenger), m_calls(new MaintenanceCalls(session, this))
+    : QWidget(parent), m_scope(scope), m_messenger(messenger), m_calls(new SessionCalls(session, this))
 {
     setObjectName(QStringLiteral("tsDeleteScripts"));
     m_lbScripts = new QListWidget(this);

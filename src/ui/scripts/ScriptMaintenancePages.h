@@ -22,7 +22,7 @@ class Session;
 
 namespace vexa::ui {
 
-class MaintenanceCalls;
+class SessionCalls;
 class Messenger;
 class ResultModel;
 class TThemedDBGrid;
@@ -44,7 +44,7 @@ public:
     // The current row's script and counter, as a double-click hands them on.
     void dbgSearchDblClick();
     bool refreshedOnce() const { return m_refreshed; }
-    MaintenanceCalls* calls() const { return m_calls; }
+    SessionCalls* calls() const { return m_calls; }
 
     QLineEdit* edScripts() const { return m_edScripts; }
     QLineEdit* edError() const { return m_edError; }
@@ -66,7 +66,7 @@ private:
     void showFound(std::shared_ptr<db::Query> found);
 
     Messenger& m_messenger;
-    MaintenanceCalls* m_calls = nullptr;
+    SessionCalls* m_calls = nullptr;
     // What the grid shows: the search read whole by the worker.
     std::shared_ptr<db::Query> m_quFind;
     bool m_refreshed = false;
@@ -93,7 +93,7 @@ public:
     // "Show Script" and a double-click: the selected script with the type the boxes ask for.
     void btShowScriptClick();
     bool refreshedOnce() const { return m_refreshed; }
-    MaintenanceCalls* calls() const { return m_calls; }
+    SessionCalls* calls() const { return m_calls; }
 
     QLineEdit* edScript() const { return m_edScript; }
     QCheckBox* cbNotExecuted() const { return m_cbNotExecuted; }
@@ -112,7 +112,7 @@ private:
 
     scripts::MaintenanceScope m_scope;
     Messenger& m_messenger;
-    MaintenanceCalls* m_calls = nullptr;
+    SessionCalls* m_calls = nullptr;
     bool m_refreshed = false;
     QLineEdit* m_edScript = nullptr;
     QCheckBox* m_cbNotExecuted = nullptr;
@@ -133,7 +133,7 @@ public:
 
     void refill();
     void btDeleteClick();
-    MaintenanceCalls* calls() const { return m_calls; }
+    SessionCalls* calls() const { return m_calls; }
 
     QListWidget* lbScripts() const { return m_lbScripts; }
     QPushButton* btDelete() const { return m_btDelete; }
@@ -145,7 +145,7 @@ Q_SIGNALS:
 private:
     scripts::MaintenanceScope m_scope;
     Messenger& m_messenger;
-    MaintenanceCalls* m_calls = nullptr;
+    SessionCalls* m_calls = nullptr;
     QListWidget* m_lbScripts = nullptr;
     QPushButton* m_btDelete = nullptr;
 };

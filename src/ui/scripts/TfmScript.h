@@ -39,7 +39,7 @@ struct AppState;
 
 namespace vexa::ui {
 
-class MaintenanceCalls;
+class SessionCalls;
 class Messenger;
 class ResultModel;
 class ScriptDeletePage;
@@ -176,7 +176,7 @@ public:
     ScriptSearchPage* searchPage() const { return m_searchPage; }
     ScriptStatisticsPage* statisticsPage() const { return m_statisticsPage; }
     // The window's own repository calls (list filter, status changes, deletes, statement writes).
-    MaintenanceCalls* maintenanceCalls() const { return m_calls; }
+    SessionCalls* maintenanceCalls() const { return m_calls; }
 
 Q_SIGNALS:
     // A run of all statements or of the current statement has ended and the window shows its outcome.
@@ -382,7 +382,7 @@ private:
     QString m_tekocaRowId;
     int m_tekocaCounter = 0;
 
-    MaintenanceCalls* m_calls = nullptr;
+    SessionCalls* m_calls = nullptr;
     ScriptDeletePage* m_deletePage = nullptr;
     ScriptSearchPage* m_searchPage = nullptr;
     ScriptStatisticsPage* m_statisticsPage = nullptr;

@@ -1,9 +1,9 @@
-#include "MaintenanceCalls.h"
 #include "ScriptMaintenancePages.h"
 #include "TfmScript.h"
 #include "core/db/OraError.h"
 #include "core/scripts/ScriptMaintenance.h"
 #include "core/shell/AppState.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/shell/Messenger.h"
@@ -24,7 +24,7 @@ namespace vexa::ui {
 void TfmScript::buildMaintenancePages()
 {
     const scripts::MaintenanceScope scope = maintenanceScope();
-    m_calls = new MaintenanceCalls(m_session, this);
+    m_calls = new SessionCalls(m_session, this);
     m_deletePage = new ScriptDeletePage(m_session, scope, messenger(), m_pages);
     m_searchPage = new ScriptSearchPage(m_session, messenger(), m_pages);
     m_statisticsPage = new ScriptStatisticsPage(m_session, scope, messenger(), m_pages);

@@ -3,11 +3,12 @@
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
-#include "ui/common/SessionWorker.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/shell/Messenger.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +27,9 @@ TfmCheckVersion::TfmCheckVersion(db::Session& session, shell::AppState& state, M
 {
     setObjectName(QStringLiteral("fmCheckVersion"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_worker = new SessionWorker(this);
+    m_calls = new SessionCalls(session, this);
+    // Every call, failed or not, has been shown.
+    connect(m_calls, &SessionCalls::idle, this, &TfmCheckVersion::workFinished);
     pObjects = state.currVerType;
     pUser = state.currVerOwner.toUpper();
     pFile = state.currVerFile;
@@ -67,6 +70,8 @@ void TfmCheckVersion::buildControls()
     m_btStart->setDefault(true);
     m_brShowVersion = button("brShowVersion");
     m_btCrVerFile = button("btCrVerFile");
+    m_btSaveDiff = button("btSaveDiff");
+    m_btSaveDiff->setEnabled(false);
     m_btExit = button("btExit");
     m_cbTimestamp = new QCheckBox(this);
     m_cbTimestamp->setObjectName(QStringLiteral("cbTimestamp"));
@@ -76,6 +81,7 @@ void TfmCheckVersion::buildControls()
     buttons->addWidget(m_btCrVerFile);
     buttons->addWidget(m_cbTimestamp);
     buttons->addStretch();
+    buttons->addWidget(m_btSaveDiff);
     buttons->addWidget(m_btExit);
 
     m_lbStatus = new QLabel(this);
@@ -95,7 +101,11 @@ void TfmCheckVersion::buildControls()
     m_sgResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sgResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_sgResult->verticalHeader()->hide();
-    m_sgResult->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The names take what is left; the other columns are as wide as their titles and values, in either
+    // language.
+    QHeaderView* header = m_sgResult->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
     m_sgResult->hide();
 
     auto* layout = new QVBoxLayout(this);
@@ -114,6 +124,12 @@ void TfmCheckVersion::buildControls()
     connect(m_btCrVerFile, &QPushButton::clicked, this, &TfmCheckVersion::btCrVerFileClick);
     connect(m_brShowVersion, &QPushButton::clicked, this, &TfmCheckVersion::brShowVersionClick);
     connect(m_btExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_btSaveDiff, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Save Differences"), QString(),
+                                                          tr("Text files (*.txt);;All files (*)"));
+        if (!path.isEmpty())
+            btSaveDiffClick(path);
+    });
     // Leaving a field keeps its text for the next check (and the settings file).
     connect(m_edOwner, &QLineEdit::editingFinished, this,
             [this] { m_state.currVerOwner = m_edOwner->text(); });
@@ -131,6 +147,7 @@ void TfmCheckVersion::setTexts()
     m_brShowVersion->setText(tr("&Show Version"));
     m_btCrVerFile->setText(tr("Create &Ver.File"));
     m_cbTimestamp->setText(tr("Compare Timestamp"));
+    m_btSaveDiff->setText(tr("Save &Differences"));
     m_btExit->setText(tr("Exit"));
     m_sgResult->setHorizontalHeaderLabels(
         {tr("Object Type"), tr("Object Name"), tr("Expected Version"), tr("Version")});
@@ -169,40 +186,34 @@ QString TfmCheckVersion::types() const
 
 bool TfmCheckVersion::busy() const
 {
-    return m_worker->isRunning();
+    return m_calls->busy();
 }
 
 bool TfmCheckVersion::startJob(std::function<std::function<void()>(db::Session&)> job)
 {
-    if (m_worker->isRunning())
+    if (m_calls->busy())
         return false;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_btStart, m_btCrVerFile, m_brShowVersion})
-        w->setEnabled(false);
-    // The main session belongs to the main window, which waits for the jobs on it before it ends it.
-    const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), &m_session);
-    return m_worker->start(session, [this, job = std::move(job)](SessionWorker::Call& call) {
-        std::function<void()> shown;
-        QString failure;
-        call.hold([&] {
-            if (call.cancelled())
-                return;
-            try {
-                shown = job(call.session());
-            } catch (const db::OraError& e) {
-                failure = e.message();
-            }
-        });
-        return std::function<void()>([this, shown, failure] {
-            for (QWidget* w : std::initializer_list<QWidget*>{m_btStart, m_btCrVerFile, m_brShowVersion})
-                w->setEnabled(true);
+    const auto enable = [this](bool on) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_btStart, m_btCrVerFile, m_brShowVersion})
+            w->setEnabled(on);
+        if (on)
             m_lbStatus->clear();
-            if (!failure.isEmpty())
-                messenger().error(this, failure);
-            else if (shown)
-                shown();
-            Q_EMIT workFinished();
+    };
+    enable(false);
+    m_calls->run(
+        [enable, job = std::move(job)](db::Session& session) -> std::function<void()> {
+            std::function<void()> shown = job(session);
+            return [enable, shown] {
+                enable(true);
+                if (shown)
+                    shown();
+            };
+        },
+        [this, enable](const QString& failure) {
+            enable(true);
+            messenger().error(this, failure);
         });
-    });
+    return true;
 }
 
 void TfmCheckVersion::btStartClick()
@@ -214,6 +225,7 @@ void TfmCheckVersion::btStartClick()
     request.compareTimestamps = m_cbTimestamp->isChecked();
     m_sgResult->hide();
     m_sgResult->setRowCount(0);
+    m_btSaveDiff->setEnabled(false);
     m_lbSummary->clear();
     m_lbStatus->setText(tr("PREPARING"));
     startJob([this, request](db::Session& session) -> std::function<void()> {
@@ -254,8 +266,28 @@ void TfmCheckVersion::showRows(const std::vector<QStringList>& rows)
         for (int c = 0; c < 4; ++c)
             m_sgResult->setItem(r, c, new QTableWidgetItem(rows[std::size_t(r)].value(c)));
     }
-    m_sgResult->resizeColumnToContents(0);
     m_sgResult->show();
+    m_btSaveDiff->setEnabled(!rows.empty());
+}
+
+void TfmCheckVersion::btSaveDiffClick(const QString& path)
+{
+    QStringList header;
+    for (int c = 0; c < m_sgResult->columnCount(); ++c)
+        header << m_sgResult->horizontalHeaderItem(c)->text();
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(m_sgResult->rowCount()));
+    for (int r = 0; r < m_sgResult->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m_sgResult->columnCount(); ++c) {
+            const QTableWidgetItem* item = m_sgResult->item(r, c);
+            row << (item ? item->text() : QString());
+        }
+        rows.push_back(row);
+    }
+    const scripts::VersionFileWrite written = scripts::writeTabSeparated(path, header, rows);
+    if (!written.ok)
+        messenger().error(this, written.message);
 }
 
 void TfmCheckVersion::btCrVerFileClick()
@@ -284,6 +316,7 @@ void TfmCheckVersion::brShowVersionClick()
     const QString who = owner();
     const QString listed = types();
     m_sgResult->hide();
+    m_btSaveDiff->setEnabled(false);
     m_lbSummary->clear();
     startJob([this, who, listed](db::Session& session) -> std::function<void()> {
         const std::vector<QStringList> rows =
@@ -296,7 +329,7 @@ void TfmCheckVersion::closeEvent(QCloseEvent* event)
 {
     m_tmEnd->stop();
     // A window that goes breaks its reading; nothing is handed back to it.
-    m_worker->breakCall();
+    m_calls->breakCalls();
     QDialog::closeEvent(event);
 }
 

@@ -24,7 +24,7 @@ struct AppState;
 namespace vexa::ui {
 
 class Messenger;
-class SessionWorker;
+class SessionCalls;
 
 // Reads the version markers of one owner's PL/SQL objects, writes them to a version file, and compares the
 // database with such a file, so that after an upgrade one can prove every object has the version the
@@ -58,6 +58,9 @@ public:
     void btStartClick();
     void btCrVerFileClick();
     void brShowVersionClick();
+    // Writes the rows the grid shows, with its column titles, as tab-separated text to `path` for the
+    // upgrade report. The button asks for the path first.
+    void btSaveDiffClick(const QString& path);
     bool busy() const;
     // What the last comparison reported; empty before the first.
     const std::optional<scripts::VersionComparison>& lastComparison() const { return m_last; }
@@ -69,6 +72,7 @@ public:
     QPushButton* btCrVerFile() const { return m_btCrVerFile; }
     QPushButton* brShowVersion() const { return m_brShowVersion; }
     QCheckBox* cbTimestamp() const { return m_cbTimestamp; }
+    QPushButton* btSaveDiff() const { return m_btSaveDiff; }
     QPushButton* btExit() const { return m_btExit; }
     QTableWidget* sgResult() const { return m_sgResult; }
     QLabel* lbStatus() const { return m_lbStatus; }
@@ -98,7 +102,7 @@ private:
     db::Session& m_session;
     shell::AppState& m_state;
     Messenger* m_messenger = nullptr;
-    SessionWorker* m_worker = nullptr;
+    SessionCalls* m_calls = nullptr;
     bool m_firstTime = true;
     bool m_vseOK = false;
     std::optional<scripts::VersionComparison> m_last;
@@ -113,6 +117,7 @@ private:
     QPushButton* m_btCrVerFile = nullptr;
     QPushButton* m_brShowVersion = nullptr;
     QCheckBox* m_cbTimestamp = nullptr;
+    QPushButton* m_btSaveDiff = nullptr;
     QPushButton* m_btExit = nullptr;
     QTableWidget* m_sgResult = nullptr;
     QLabel* m_lbStatus = nullptr;

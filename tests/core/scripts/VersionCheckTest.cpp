@@ -144,6 +144,25 @@ TEST(VersionFileText, WrittenAndReadBackInBothEncodings)
     EXPECT_FALSE(writeVersionFile(dir.filePath("no/such/dir/X.VER"), {}).ok);
 }
 
+TEST(VersionReport, TabSeparatedLinesKeepTheirColumns)
+{
+    const struct {
+        QStringList row;
+        QString line;
+    } cases[] = {
+        {{"PACKAGE", "PCK_CENÉ", "V01.05", ""}, "PACKAGE\tPCK_CENÉ\tV01.05\t"},
+        {{"TRIGGER", "T\tX", "a\r\nb", "c\nd"}, "TRIGGER\tT X\ta  b\tc d"},
+    };
+    for (const auto& c : cases) {
+        const QString text = tabSeparatedText({"Type", "Name", "Expected", "Found"}, {c.row});
+        EXPECT_EQ(text, "Type\tName\tExpected\tFound\r\n" + c.line + "\r\n") << c.line.toStdString();
+    }
+    QTemporaryDir dir;
+    const VersionFileWrite failed = writeTabSeparated(dir.filePath("no/such/dir/DIFF.txt"), {"A"}, {});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.message.contains("DIFF.txt"));
+}
+
 TEST(VersionCompare, TheCasesOfTheComparison)
 {
     const std::vector<VersionEntry> db = {
@@ -181,8 +200,11 @@ TEST(VersionCompare, TheCasesOfTheComparison)
          3,
          0},
         // a line whose version and timestamp both differ gives one row, the version's
-        {"PACKAGE#PCK_A#V01.05#2000#\nPACKAGE BODY#PCK_A#V01.03#2027-01-01#\nPROCEDURE#P_SAME#V02.00#2000#\n", true,
-         {"version PACKAGE BODY PCK_A V01.03 V01.04"}, 3, 0},
+        {"PACKAGE#PCK_A#V01.05#2000#\nPACKAGE BODY#PCK_A#V01.03#2027-01-01#\nPROCEDURE#P_SAME#V02.00#2000#\n",
+         true,
+         {"version PACKAGE BODY PCK_A V01.03 V01.04"},
+         3,
+         0},
         // objects the database lacks: V00.00 and no version may be missing; unlisted types are ignored
         {"PACKAGE#PCK_A#V01.05#x#\nPACKAGE BODY#PCK_A#V01.04#x#\nPROCEDURE#P_SAME#V02.00#x#\n"
          "PROCEDURE#P_GONE#V00.00#x#\nPROCEDURE#P_OPT#      #x#\nPROCEDURE#P_NEW#V01.00#x#\n"

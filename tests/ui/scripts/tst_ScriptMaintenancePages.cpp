@@ -8,10 +8,10 @@
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Texts.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/common/SessionWorker.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
-#include "ui/scripts/MaintenanceCalls.h"
 #include "ui/scripts/ScriptMaintenancePages.h"
 #include "ui/scripts/TfmScript.h"
 

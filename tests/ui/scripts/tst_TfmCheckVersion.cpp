@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -115,6 +116,21 @@ void TestTfmCheckVersion::automaticModeClosesOnAMatchAndStaysOnADifference()
             for (int col = 0; col < 4; ++col)
                 row << w->sgResult()->item(0, col)->text();
             QCOMPARE(row, c.row);
+
+            // The differences go to the upgrade report as they stand in the grid, titles first.
+            QVERIFY(w->btSaveDiff()->isEnabled());
+            const QString report = site.dir.filePath("DIFF.txt");
+            w->btSaveDiffClick(report);
+            QFile saved(report);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(saved.readAll()).split("\r\n");
+            QCOMPARE(lines, (QStringList{"Object Type\tObject Name\tExpected Version\tVersion",
+                                         c.row.join('\t'), ""}));
+            w->btSaveDiffClick(site.dir.filePath("no/such/dir/DIFF.txt"));
+            QCOMPARE(site.messages.errors.size(), 1);
+            QVERIFY(site.messages.errors.first().contains("DIFF.txt"));
+            site.messages.errors.clear();
+
             QVERIFY(!site.state.VersionOK);
             QVERIFY(!ended);
             w->close();
@@ -143,6 +159,9 @@ void TestTfmCheckVersion::createdFileComparesEqualAndShowVersionListsTheObjects(
              slovenian ? QStringLiteral("PREVERJANJE VERZIJ PL/SQL OBJEKTOV")
                        : QStringLiteral("Check VERSION of PL/SQL BLOCKS and EXISTENCE of OBJECTS"));
     QCOMPARE(w->btStart()->text(), slovenian ? QStringLiteral("&Primerjaj") : QStringLiteral("&Compare"));
+    QCOMPARE(w->btSaveDiff()->text(),
+             slovenian ? QStringLiteral("Shrani &razlike") : QStringLiteral("Save &Differences"));
+    QVERIFY(!w->btSaveDiff()->isEnabled());
 
     // Asked first; No writes nothing.
     w->btCrVerFile()->click();
@@ -168,6 +187,13 @@ void TestTfmCheckVersion::createdFileComparesEqualAndShowVersionListsTheObjects(
     QCOMPARE(w->sgResult()->rowCount(), 3);
     QCOMPARE(w->sgResult()->item(1, 0)->text(), QStringLiteral("PACKAGE BODY"));
     QCOMPARE(w->sgResult()->item(1, 3)->text(), QStringLiteral("V01.04"));
+    // Every column title is shown whole, in either language.
+    const QHeaderView* header = w->sgResult()->horizontalHeader();
+    for (int col = 0; col < 4; ++col) {
+        const QString title = w->sgResult()->horizontalHeaderItem(col)->text();
+        QVERIFY2(header->sectionSize(col) >= header->fontMetrics().horizontalAdvance(title),
+                 qPrintable(title));
+    }
     saveShot(w, "check_version_" + shotLanguage() + ".png");
     QVERIFY(site.messages.errors.isEmpty());
     common::installLanguage(QStringLiteral("ANG"));

@@ -13,11 +13,11 @@ namespace vexa::ui {
 
 class SessionWorker;
 
-// The repository calls of one part of the script window, off the UI thread on the main session: one call at
-// a time, later ones waiting their turn in the order asked (a stored edit before the command that moved the
+// The database calls of one window or part of one, off the UI thread on the main session: one call at a
+// time, later ones waiting their turn in the order asked (a stored edit before the command that moved the
 // list), each outcome handed back on the UI thread. Once the owner has gone nothing is handed back, and a
 // call still inside the session is broken.
-class MaintenanceCalls : public QObject {
+class SessionCalls : public QObject {
     Q_OBJECT
 
 public:
@@ -26,8 +26,8 @@ public:
     // A database failure of the work, on the UI thread.
     using Failed = std::function<void(const QString& message)>;
 
-    MaintenanceCalls(db::Session& session, QObject* owner);
-    ~MaintenanceCalls() override;
+    SessionCalls(db::Session& session, QObject* owner);
+    ~SessionCalls() override;
 
     void run(Work work, Failed failed);
     // A call runs or waits.

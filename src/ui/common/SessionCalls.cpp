@@ -1,4 +1,4 @@
-#include "MaintenanceCalls.h"
+#include "ui/common/SessionCalls.h"
 
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
@@ -8,36 +8,36 @@
 
 namespace vexa::ui {
 
-MaintenanceCalls::MaintenanceCalls(db::Session& session, QObject* owner)
+SessionCalls::SessionCalls(db::Session& session, QObject* owner)
     : QObject(owner), m_session(session), m_worker(new SessionWorker(this))
 {
 }
 
-MaintenanceCalls::~MaintenanceCalls()
+SessionCalls::~SessionCalls()
 {
     m_queue.clear();
     m_worker->breakCall();
 }
 
-void MaintenanceCalls::run(Work work, Failed failed)
+void SessionCalls::run(Work work, Failed failed)
 {
     m_queue.push_back({std::move(work), std::move(failed)});
     if (!m_running)
         startNext();
 }
 
-bool MaintenanceCalls::busy() const
+bool SessionCalls::busy() const
 {
     return m_running || !m_queue.empty();
 }
 
-void MaintenanceCalls::breakCalls()
+void SessionCalls::breakCalls()
 {
     m_queue.clear();
     m_worker->breakCall();
 }
 
-void MaintenanceCalls::startNext()
+void SessionCalls::startNext()
 {
     if (m_queue.empty()) {
         m_running = false;
