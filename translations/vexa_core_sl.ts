@@ -53,19 +53,19 @@
     </message>
     <message>
         <source>VERSION needs the owner</source>
-        <translation type="unfinished"></translation>
+        <translation>VERSION potrebuje lastnika</translation>
     </message>
     <message>
         <source>VERSION needs the version file</source>
-        <translation type="unfinished"></translation>
+        <translation>VERSION potrebuje datoteko verzij</translation>
     </message>
     <message>
         <source>The version file %1 was not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Datoteke verzij %1 ni mogoče najti</translation>
     </message>
     <message>
         <source>The versions match, but %1 could not be renamed to %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Verzije se ujemajo, vendar datoteke %1 ni mogoče preimenovati v %2: %3</translation>
     </message>
 </context>
 <context>
@@ -494,39 +494,39 @@
     </message>
     <message>
         <source>%1, line %2: expected type#name#version#timestamp#</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, vrstica %2: pričakovano tip#ime#verzija#čas#</translation>
     </message>
     <message>
         <source>Cannot read the version file %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Datoteke verzij %1 ni mogoče prebrati: %2</translation>
     </message>
     <message>
         <source>Cannot write the version file %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Datoteke verzij %1 ni mogoče zapisati: %2</translation>
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ni mogoče pisati %1: %2</translation>
     </message>
     <message>
         <source>not EXIST</source>
-        <translation type="unfinished"></translation>
+        <translation>ne OBSTAJA</translation>
     </message>
     <message>
         <source>The version file has no line of the types %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Datoteka verzij nima nobene vrstice tipov %1</translation>
     </message>
     <message>
         <source>1 object differs from the version file</source>
-        <translation type="unfinished"></translation>
+        <translation>1 objekt se razlikuje od datoteke verzij</translation>
     </message>
     <message>
         <source>%1 objects differ from the version file</source>
-        <translation type="unfinished"></translation>
+        <translation>Število objektov, ki se razlikujejo od datoteke verzij: %1</translation>
     </message>
     <message>
         <source>%1 %2 expected %3 found %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2 pričakovano %3 najdeno %4</translation>
     </message>
 </context>
 <context>

@@ -248,7 +248,8 @@
     <message>
         <source>The main session holds uncommitted changes (here or in a worksheet).
 The statement commits them. Continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Glavna seja ima nepotrjene spremembe (tu ali v delovnem listu).
+Ukaz jih potrdi. Nadaljujem?</translation>
     </message>
 </context>
 <context>
@@ -934,6 +935,18 @@ The statement commits them. Continue?</source>
         <source>The version check window was closed before its comparison ended</source>
         <translation>Okno preverjanja verzij je bilo zaprto, preden se je primerjava končala</translation>
     </message>
+    <message>
+        <source>Save Differences</source>
+        <translation>Shrani razlike</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Besedilne datoteke (*.txt);;Vse datoteke (*)</translation>
+    </message>
+    <message>
+        <source>Save &amp;Differences</source>
+        <translation>Shrani &amp;razlike</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::TfmComments</name>
@@ -1011,82 +1024,82 @@ The statement commits them. Continue?</source>
     <name>vexa::ui::TfmDisRef</name>
     <message>
         <source>Disabled referencies</source>
-        <translation type="unfinished"></translation>
+        <translation>Nevklopljeni konstrainti</translation>
     </message>
     <message>
         <source>User:</source>
-        <translation type="unfinished"></translation>
+        <translation>Lastnik:</translation>
     </message>
     <message>
         <source>TABLE:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabela:</translation>
     </message>
     <message>
         <source>Column:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kolona:</translation>
     </message>
     <message>
         <source>&amp;Errors</source>
-        <translation type="unfinished">&amp;Napake</translation>
+        <translation>&amp;Napake</translation>
     </message>
     <message>
         <source>Copy query</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiraj poizvedbo v clipboard</translation>
     </message>
     <message>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vklop</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Izhod</translation>
     </message>
     <message>
         <source>Searching</source>
-        <translation type="unfinished"></translation>
+        <translation>Iščem</translation>
     </message>
     <message>
         <source>Enabling</source>
-        <translation type="unfinished"></translation>
+        <translation>Vklop konstrainta</translation>
     </message>
 </context>
 <context>
     <name>vexa::ui::TfmDisTrigg</name>
     <message>
         <source>Disabled Triggers</source>
-        <translation type="unfinished"></translation>
+        <translation>Triggerji</translation>
     </message>
     <message>
         <source>Owner: </source>
-        <translation type="unfinished">Lastnik:</translation>
+        <translation>Lastnik:</translation>
     </message>
     <message>
         <source>Disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Izklopljeni</translation>
     </message>
     <message>
         <source>Enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Vklopljeni</translation>
     </message>
     <message>
         <source>&amp;Refresh</source>
-        <translation type="unfinished">&amp;Osveži</translation>
+        <translation>&amp;Osveži</translation>
     </message>
     <message>
         <source>&amp;Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vklopi</translation>
     </message>
     <message>
         <source>&amp;Disable</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Izklopi</translation>
     </message>
     <message>
         <source>Show Memo</source>
-        <translation type="unfinished"></translation>
+        <translation>Prikaži trigger</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zapri</translation>
     </message>
 </context>
 <context>
@@ -1887,156 +1900,156 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <name>vexa::ui::TfmTableStru</name>
     <message>
         <source>Table structure</source>
-        <translation type="unfinished"></translation>
+        <translation>TABELE-strukture,podatki...</translation>
     </message>
     <message>
         <source>Owner:</source>
-        <translation type="unfinished"></translation>
+        <translation>Upor.:</translation>
     </message>
     <message>
         <source>Table:</source>
-        <translation type="unfinished">Tabela:</translation>
+        <translation>Tabela:</translation>
     </message>
     <message>
         <source>Column:</source>
-        <translation type="unfinished"></translation>
+        <translation>Polje:</translation>
     </message>
     <message>
         <source>Search columns</source>
-        <translation type="unfinished"></translation>
+        <translation>Iskanje kolon</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Izbira</translation>
     </message>
     <message>
         <source>Tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabele</translation>
     </message>
     <message>
         <source>Columns</source>
-        <translation type="unfinished"></translation>
+        <translation>Polje</translation>
     </message>
     <message>
         <source>Constraints</source>
-        <translation type="unfinished"></translation>
+        <translation>Konstrainti</translation>
     </message>
     <message>
         <source>D A T A</source>
-        <translation type="unfinished"></translation>
+        <translation>P O D A T K I</translation>
     </message>
     <message>
         <source>Dependencies</source>
-        <translation type="unfinished"></translation>
+        <translation>Odvisnosti</translation>
     </message>
     <message>
         <source>Enable/Disable</source>
-        <translation type="unfinished"></translation>
+        <translation>Ukini/Dovoli</translation>
     </message>
     <message>
         <source>Indexes</source>
-        <translation type="unfinished"></translation>
+        <translation>Indeksi</translation>
     </message>
     <message>
         <source>References</source>
-        <translation type="unfinished"></translation>
+        <translation>Reference</translation>
     </message>
     <message>
         <source>Triggers</source>
-        <translation type="unfinished"></translation>
+        <translation>Trigerji</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>Prik.</translation>
     </message>
     <message>
         <source>Column name</source>
-        <translation type="unfinished"></translation>
+        <translation>Ime polja</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished">Tip</translation>
+        <translation>Tip</translation>
     </message>
     <message>
         <source>Len</source>
-        <translation type="unfinished"></translation>
+        <translation>Dol</translation>
     </message>
     <message>
         <source>Prec</source>
-        <translation type="unfinished"></translation>
+        <translation>Dec</translation>
     </message>
     <message>
         <source>Null</source>
-        <translation type="unfinished"></translation>
+        <translation>Prazno</translation>
     </message>
     <message>
         <source>Comment</source>
-        <translation type="unfinished"></translation>
+        <translation>Komentar</translation>
     </message>
     <message>
         <source>id</source>
-        <translation type="unfinished"></translation>
+        <translation>Zap.št</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Prednast.</translation>
     </message>
     <message>
         <source>Index Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Indeks</translation>
     </message>
     <message>
         <source>Columns</source>
         <comment>index columns</comment>
-        <translation type="unfinished"></translation>
+        <translation>Polje</translation>
     </message>
     <message>
         <source>Constraint Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Konstraint</translation>
     </message>
     <message>
         <source>Primary Key / Value</source>
-        <translation type="unfinished"></translation>
+        <translation>Primarni ključ /Vrednost</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Drop option</source>
-        <translation type="unfinished"></translation>
+        <translation>Tip brisanja</translation>
     </message>
     <message>
         <source>Prepare Script</source>
-        <translation type="unfinished"></translation>
+        <translation>Pripravi skripto</translation>
     </message>
     <message>
         <source>Disable References</source>
-        <translation type="unfinished"></translation>
+        <translation>Izklopi reference</translation>
     </message>
     <message>
         <source>Enable References</source>
-        <translation type="unfinished"></translation>
+        <translation>Vklopi reference</translation>
     </message>
     <message>
         <source>Drop References</source>
-        <translation type="unfinished"></translation>
+        <translation>Briši reference</translation>
     </message>
     <message>
         <source>Create References</source>
-        <translation type="unfinished"></translation>
+        <translation>Kreiraj reference</translation>
     </message>
     <message>
         <source>SUCCESFULL</source>
-        <translation type="unfinished"></translation>
+        <translation>USPEŠNO</translation>
     </message>
     <message>
         <source>UNSUCCESFULL</source>
-        <translation type="unfinished"></translation>
+        <translation>NEUSPEŠNO</translation>
     </message>
     <message>
         <source>Script is saved into </source>
-        <translation type="unfinished"></translation>
+        <translation>Skripta je shranjena v datoteko </translation>
     </message>
     <message>
         <source>Drop the changes not posted?</source>
@@ -2044,15 +2057,15 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
     <message>
         <source>Drop constraint %1 of %2.%3?</source>
-        <translation type="unfinished"></translation>
+        <translation>Brišem konstraint %1 tabele %2.%3?</translation>
     </message>
     <message>
         <source>Drop index %1.%2?</source>
-        <translation type="unfinished"></translation>
+        <translation>Brišem indeks %1.%2?</translation>
     </message>
     <message>
         <source>The keys are not as they were before:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ključi niso taki, kot so bili prej:</translation>
     </message>
 </context>
 <context>
