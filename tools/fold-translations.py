@@ -43,6 +43,8 @@ def read_known(paths):
             if not text:
                 continue
             source = message.findtext("source")
+            # A comment tells two messages of one source text apart ("Columns" of a tab and of an index).
+            source = (source, message.findtext("comment"))
             by_context[(context, source)] = text
             by_source[source].add(text)
     return by_context, by_source
@@ -57,12 +59,12 @@ def fold(library, by_context, by_source):
         # confirmed or replaced like an empty one.
         if tr is None or tr.get("type") != "unfinished":
             continue
-        source = message.findtext("source")
+        source = (message.findtext("source"), message.findtext("comment"))
         text = by_context.get((context, source))
         if text is None and len(by_source.get(source, ())) == 1:
             text = next(iter(by_source[source]))
         if text is None:
-            still_open.append(f"{context}: {source}")
+            still_open.append(f"{context}: {source[0]}")
             continue
         tr.text = text
         del tr.attrib["type"]

@@ -1928,7 +1928,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
     <message>
         <source>Columns</source>
-        <translation>Polje</translation>
+        <translation>Struktura</translation>
     </message>
     <message>
         <source>Constraints</source>

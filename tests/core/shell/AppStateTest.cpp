@@ -67,8 +67,9 @@ TEST(Settings, MissingFileGivesEveryDefault)
     EXPECT_EQ(f.state.currCommentsFile, programDir);
     EXPECT_EQ(s.currMinTop, 1080 - 110);
     EXPECT_EQ(s.currMinLeft, 1920 - 800 - 35);
-    EXPECT_EQ(settingKeys().size(), 43u)
-        << "the forty keys of MONITOR.INI, CURR_EXEMPT_SCHEMAS, CURR_ERR_FILE and CURR_REPORT_DIR";
+    EXPECT_EQ(settingKeys().size(), 45u)
+        << "the forty keys of MONITOR.INI, CURR_EXEMPT_SCHEMAS, CURR_ERR_FILE, "
+           "CURR_REPORT_DIR and the two folders of the system check";
 }
 
 TEST(Settings, ValuesAreReadWithTheirSpecialRules)
