@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -84,6 +86,17 @@ void keepUpperCase(QLineEdit* edit)
         edit->setText(upper);
         edit->setCursorPosition(position);
     });
+}
+
+void addFormField(QGridLayout* grid, QWidget* parent, const char* name, QLabel*& label, QLineEdit*& edit)
+{
+    const int row = grid->rowCount();
+    label = new QLabel(parent);
+    edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
 }
 
 } // namespace vexa::ui

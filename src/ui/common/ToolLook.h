@@ -4,6 +4,8 @@
 #include <QString>
 
 class QAction;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -23,5 +25,9 @@ void markNotAvailable(QWidget* widget, const QString& name);
 
 // A field for names that the dictionary keeps in upper case: typed text turns upper case, the cursor stays.
 void keepUpperCase(QLineEdit* edit);
+
+// A labelled line edit in the next row of a two-column form: the label (text set later, with the language)
+// leads to the field named `name`.
+void addFormField(QGridLayout* grid, QWidget* parent, const char* name, QLabel*& label, QLineEdit*& edit);
 
 } // namespace vexa::ui

@@ -3,6 +3,7 @@
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
 #include "ui/common/SessionWorker.h"
+#include "ui/common/ToolLook.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -44,13 +45,7 @@ void TfmGrantAll::buildControls()
 {
     auto* grid = new QGridLayout;
     const auto field = [this, grid](const char* name, QLabel*& label, QLineEdit*& edit) {
-        const int row = grid->rowCount();
-        label = new QLabel(this);
-        edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(name));
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
+        addFormField(grid, this, name, label, edit);
     };
     field("edOwner", m_lbOwner, m_edOwner);
     field("edFilter", m_lbFilter, m_edFilter);
