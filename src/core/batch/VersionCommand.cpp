@@ -42,21 +42,19 @@ QString versionCopyPath(const QString& path)
     return stem + cop;
 }
 
-bool renameReplacing(const QString& from, const QString& to, QString* error)
+HostOutcome renameReplacing(const QString& from, const QString& to)
 {
 #ifdef Q_OS_WIN
-    const bool ok = MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                                MOVEFILE_REPLACE_EXISTING) != 0;
-    if (!ok && error)
-        *error = QString::number(GetLastError());
-    return ok;
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_REPLACE_EXISTING) != 0)
+        return HostOutcome::success();
+    return HostOutcome::failure(QString::number(GetLastError()));
 #else
     // rename(2) replaces the target in one step: there is never a moment without a copy.
-    const bool ok = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    if (!ok && error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    return ok;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return HostOutcome::success();
+    return HostOutcome::failure(QString::fromLocal8Bit(std::strerror(errno)));
 #endif
 }
 
@@ -78,11 +76,11 @@ HostOutcome runVersionCommand(BatchHost& host, shell::AppState& state, const QSt
         return checked;
     state.VersionOK = true;
     const QString copy = versionCopyPath(found);
-    QString error;
-    if (!renameReplacing(found, copy, &error)) {
+    const HostOutcome renamed = renameReplacing(found, copy);
+    if (!renamed.ok) {
         return HostOutcome::failure(
             tr("The versions match, but %1 could not be renamed to %2: %3")
-                .arg(QDir::toNativeSeparators(found), QDir::toNativeSeparators(copy), error));
+                .arg(QDir::toNativeSeparators(found), QDir::toNativeSeparators(copy), renamed.message));
     }
     return HostOutcome::success(checked.message);
 }

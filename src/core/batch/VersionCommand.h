@@ -22,8 +22,8 @@ HostOutcome runVersionCommand(BatchHost& host, shell::AppState& state, const QSt
 // replaces ("osn.ver" gives "osn.cop", "OSN.VER" "OSN.COP").
 QString versionCopyPath(const QString& path);
 
-// Renames `from` to `to`, replacing `to` in the same step (never deleting it first). False with `error`
-// set when the rename failed; `from` is then still there.
-bool renameReplacing(const QString& from, const QString& to, QString* error);
+// Renames `from` to `to`, replacing `to` in the same step (never deleting it first). On failure the
+// message is the system's reason and `from` is still there.
+HostOutcome renameReplacing(const QString& from, const QString& to);
 
 } // namespace vexa::batch

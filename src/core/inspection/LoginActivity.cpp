@@ -67,7 +67,7 @@ QString likeOrAll(const QString& box)
 
 } // namespace
 
-bool LoginSummer::add(LoginRow row, QString* error)
+LoginSummer::Added LoginSummer::add(LoginRow row)
 {
     const bool loggedIn = row[lcStatus] == QLatin1String("P");
     if (m_sum == LoginSum::None) {
@@ -77,10 +77,10 @@ bool LoginSummer::add(LoginRow row, QString* error)
                 row[std::size_t(c)].clear();
         }
         m_rows.push_back(std::move(row));
-        return true;
+        return {};
     }
     if (loggedIn)
-        return true;
+        return {};
     const int key = m_sum == LoginSum::ByUser ? lcUser : lcStation;
     if (m_rows.empty() || m_rows.back()[std::size_t(key)] != row[std::size_t(key)]) {
         row[lcCount] = QStringLiteral("1");
@@ -93,7 +93,7 @@ bool LoginSummer::add(LoginRow row, QString* error)
             row[lcOsUser].clear();
         }
         m_rows.push_back(std::move(row));
-        return true;
+        return {};
     }
     LoginRow& sum = m_rows.back();
     double values[std::size(kSummed)];
@@ -101,11 +101,9 @@ bool LoginSummer::add(LoginRow row, QString* error)
         double a = 0;
         double b = 0;
         if (!number(sum[std::size_t(kSummed[i])], &a) || !number(row[std::size_t(kSummed[i])], &b)) {
-            if (error)
-                *error = QCoreApplication::translate("vexa::inspection::LoginActivity",
-                                                     "Row %1: the values cannot be added")
-                             .arg(m_rows.size());
-            return false;
+            return {false, QCoreApplication::translate("vexa::inspection::LoginActivity",
+                                                       "Row %1: the values cannot be added")
+                               .arg(m_rows.size())};
         }
         values[i] = a + b;
     }
@@ -113,7 +111,7 @@ bool LoginSummer::add(LoginRow row, QString* error)
         sum[std::size_t(kSummed[i])] = numberText(values[i]);
     sum[lcCount] = QString::number(sum[lcCount].toLongLong() + 1);
     sum[lcDateTo] = row[lcDateTo];
-    return true;
+    return {};
 }
 
 LoginCall loginCall(const LoginFilter& filter)
@@ -184,9 +182,9 @@ LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& f
             }
             row[lcModule] = (module >= 0 ? q->value(module).toString() : QString()) + QStringLiteral("  ") +
                             (version >= 0 ? q->value(version).toString() : QString());
-            QString error;
-            if (!summer.add(std::move(row), &error)) {
-                r.message = error;
+            const LoginSummer::Added added = summer.add(std::move(row));
+            if (!added.ok) {
+                r.message = added.message;
                 r.rows = std::move(summer.rows());
                 return r;
             }

@@ -64,8 +64,11 @@ struct LoginActivityResult {
 class LoginSummer {
 public:
     explicit LoginSummer(LoginSum sum) : m_sum(sum) {}
-    // Returns false (and sets `error`) when a value cannot be added.
-    bool add(LoginRow row, QString* error);
+    struct Added {
+        bool ok = true;
+        QString message; // which grid row held a value that is not a number
+    };
+    Added add(LoginRow row);
     std::vector<LoginRow>& rows() { return m_rows; }
 
 private:

@@ -169,10 +169,10 @@ TEST(LoginActivity, AValueThatCannotBeAddedNamesTheRow)
     a[lcDuration] = QStringLiteral("1");
     LoginRow b = a;
     b[lcDuration] = QStringLiteral("x");
-    QString error;
-    ASSERT_TRUE(s.add(a, &error));
-    EXPECT_FALSE(s.add(b, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("1"))) << error.toStdString();
+    ASSERT_TRUE(s.add(a).ok);
+    const LoginSummer::Added failed = s.add(b);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.message.contains(QLatin1String("1"))) << failed.message.toStdString();
 }
 
 TEST(LoginActivity, NoRowsGiveAnEmptyList)
