@@ -313,4 +313,11 @@ int Query::takeRows(int n, std::vector<Row>& out)
     return taken;
 }
 
+void executePlain(Session& session, const QString& sql)
+{
+    Statement st(session);
+    st.setSql(sql);
+    st.execute();
+}
+
 } // namespace vexa::db

@@ -122,4 +122,7 @@ private:
     quint64 m_generation = 0;
 };
 
+// Runs a statement without binds or results (a savepoint, a rollback to one). Throws OraError.
+void executePlain(Session& session, const QString& sql);
+
 } // namespace vexa::db

@@ -53,13 +53,6 @@ QString numberText(double v)
     return QString::number(v, 'g', 15);
 }
 
-void runPlain(db::Session& session, const QString& sql)
-{
-    db::Statement st(session);
-    st.setSql(sql);
-    st.execute();
-}
-
 QString likeOrAll(const QString& box)
 {
     return box.isEmpty() ? QStringLiteral("ALL") : box + QLatin1Char('%');
@@ -233,7 +226,7 @@ CheckConnectionsResult checkConnections(db::Session& session, std::vector<LoginR
                 gone.push_back(i);
         }
         if (!gone.empty())
-            runPlain(session, QStringLiteral("savepoint vexa_log_marks"));
+            db::executePlain(session, QStringLiteral("savepoint vexa_log_marks"));
         db::Statement mark(session);
         mark.setSql(QStringList{
             QStringLiteral("declare"), QStringLiteral("  rez VARCHAR2(100);"), QStringLiteral("begin"),
@@ -258,7 +251,7 @@ CheckConnectionsResult checkConnections(db::Session& session, std::vector<LoginR
         // Only the marks go; other work pending on the main session stays as it was.
         if (r.marked > 0) {
             try {
-                runPlain(session, QStringLiteral("rollback to savepoint vexa_log_marks"));
+                db::executePlain(session, QStringLiteral("rollback to savepoint vexa_log_marks"));
             } catch (const db::OraError&) {
             }
         }

@@ -64,13 +64,6 @@ struct Definition {
     QString name, type, allowed, entry;
 };
 
-void runPlain(db::Session& session, const QString& sql)
-{
-    db::Statement st(session);
-    st.setSql(sql);
-    st.execute();
-}
-
 QString text(const db::Query& q, const char* column)
 {
     const db::Value& v = q.field(QString::fromLatin1(column));
@@ -94,7 +87,7 @@ PartnerSyncResult syncPartner(db::Session& session, const QString& partner)
                 defs.push_back({text(q, "PARAM_IME"), text(q, "PARAM_TIP"), text(q, "PARAM_NABOR"),
                                 text(q, "PARAM_VNOS_VREDNOSTI")});
         }
-        runPlain(session, QStringLiteral("savepoint vexa_partner_sync"));
+        db::executePlain(session, QStringLiteral("savepoint vexa_partner_sync"));
         savepoint = true;
         for (const Definition& d : defs) {
             db::Query check(session);
@@ -138,7 +131,7 @@ PartnerSyncResult syncPartner(db::Session& session, const QString& partner)
         r.message = e.message();
         if (savepoint) {
             try {
-                runPlain(session, QStringLiteral("rollback to savepoint vexa_partner_sync"));
+                db::executePlain(session, QStringLiteral("rollback to savepoint vexa_partner_sync"));
             } catch (const db::OraError&) {
             }
         }

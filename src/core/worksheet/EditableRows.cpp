@@ -442,13 +442,6 @@ bool runRow(db::Session& session, const QString& sql, const EditTarget& target,
     return st.rowsProcessed() > 0;
 }
 
-void runPlain(db::Session& session, const QString& sql)
-{
-    db::Statement st(session);
-    st.setSql(sql);
-    st.execute();
-}
-
 const QString savepointName = QStringLiteral("vexa_row_edits");
 
 } // namespace
@@ -496,7 +489,7 @@ ApplyResult RowEdits::apply(db::Session& session, const EditTarget& target)
     try {
         hadTransaction = session.inTransaction();
         if (hadTransaction)
-            runPlain(session, QStringLiteral("savepoint ") + savepointName);
+            db::executePlain(session, QStringLiteral("savepoint ") + savepointName);
         static const std::map<int, db::Value> noValues;
         const QString del = deleteSql(target);
         for (const QString& rowId : std::as_const(m_deleteOrder)) {
@@ -527,7 +520,7 @@ ApplyResult RowEdits::apply(db::Session& session, const EditTarget& target)
         result.error = e.message();
         try {
             if (hadTransaction)
-                runPlain(session, QStringLiteral("rollback to savepoint ") + savepointName);
+                db::executePlain(session, QStringLiteral("rollback to savepoint ") + savepointName);
             else
                 session.rollback();
         } catch (const db::OraError& undo) {
