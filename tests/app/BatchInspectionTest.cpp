@@ -96,7 +96,7 @@ struct BatchDir {
 
     explicit BatchDir(bool withHistory = true)
     {
-        QDir(dir.path()).mkpath("Reports");
+        QDir(dir.path()).mkpath("Sistemi/Reports");
         QDir(dir.path()).mkpath("backup/deep");
         QDir(dir.path()).mkpath("prenos");
         if (withHistory) {
@@ -120,7 +120,7 @@ struct BatchDir {
                                             command,
                                         env);
     }
-    QStringList reports() const { return QDir(dir.filePath("Reports")).entryList(QDir::Files); }
+    QStringList reports() const { return QDir(dir.filePath("Sistemi/Reports")).entryList(QDir::Files); }
     QString out() const { return result.outText(); }
 };
 
@@ -149,8 +149,9 @@ TEST(BatchSistem, FilesOnlyWhenTheCheckFinishesAndFindingsAreNoFailure)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BatchDir run(c.history);
-        // The folder is named in another case than it has: it is found all the same.
-        run.go(c.scenario, {"SISTEM", run.dir.filePath("reports/sistem.txt")});
+        // The folders are named in another case than they have: they are found all the same, and the "SI" of
+        // "SISTEMI" stays where it is.
+        run.go(c.scenario, {"SISTEM", run.dir.filePath("sistemi/reports/sistem.txt")});
         EXPECT_EQ(run.result.exitCode, c.exitCode)
             << run.out().toStdString() << run.result.errText().toStdString();
         EXPECT_EQ(run.reports(), c.files);

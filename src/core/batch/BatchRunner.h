@@ -42,9 +42,9 @@ QString buildReportFileName(const QString& path, const QString& kind, const QStr
 // The application parameter aiOrganizationBPI; empty when missing.
 QString organisationNumber(db::Session& session);
 // The name of the backup-history copy that goes with the system report `reportName`: the text before the
-// first "SI", then "SH", then at most 20 characters of what follows that "SI". The first "SI" of the whole
-// name counts, even in the folder part. A name without "SI" gets "SH" after it, so that the copy still lands
-// next to the report and never over it.
+// first "SI", then "SH", then at most 20 characters of what follows that "SI". Only the file name's "SI"
+// counts, so that a folder holding the two letters keeps its name. A file name without "SI" gets "SH" after
+// it, so that the copy still lands next to the report and never over it.
 QString sistemBackupName(const QString& reportName);
 
 // The organisation header of comparison reports: 48 asterisks, the organisation in upper case,

@@ -476,7 +476,7 @@ TEST(BuildReportFileName, FolderKindAndOrganisationNumber)
         EXPECT_EQ(buildReportFileName(c.path, c.kind, c.number, "a:\\"), QString(c.name)) << c.path;
 }
 
-TEST(SistemBackupName, FirstSiBecomesShAndTwentyCharactersFollow)
+TEST(SistemBackupName, FirstSiOfTheFileNameBecomesShAndTwentyCharactersFollow)
 {
     const struct {
         const char* report;
@@ -484,12 +484,13 @@ TEST(SistemBackupName, FirstSiBecomesShAndTwentyCharactersFollow)
     } cases[] = {
         {"a:\\SI1234", "a:\\SH1234"},
         {"/home/u/prenos/SI77", "/home/u/prenos/SH77"},
-        // The first SI of the whole path counts, here in the folder's name; the report's own SI stays.
-        {"C:\\SISTEM\\SI77", "C:\\SHSTEM\\SI77"},
-        {"/srv/ASIA/SI5", "/srv/ASHA/SI5"},
+        // The file name's SI counts; a folder's name keeps its SI, or the copy would land elsewhere.
+        {"C:\\SISTEM\\SI77", "C:\\SISTEM\\SH77"},
+        {"/srv/ASIA/SI5", "/srv/ASIA/SH5"},
+        {"C:\\SISTEM\\REP", "C:\\SISTEM\\REPSH"},
         // Only 20 characters are kept after the SI.
         {"c:\\rep\\SI123456789012345678901234", "c:\\rep\\SH12345678901234567890"},
-        {"D:\\SISTEMI\\POROCILA\\SI1234", "D:\\SHSTEMI\\POROCILA\\SI123"},
+        {"D:\\SISTEMI\\POROCILA\\SI1234", "D:\\SISTEMI\\POROCILA\\SH1234"},
         {"SI", "SH"},
         // Lower case is no SI; without one the copy still gets a name of its own.
         {"c:\\si\\x", "c:\\si\\xSH"},
