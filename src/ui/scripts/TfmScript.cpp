@@ -10,6 +10,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/MainUtilities.h"
 #include "core/shell/MultiInstallation.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/common/ToolLook.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/IGridUtils.h"
@@ -62,7 +63,7 @@ TfmScript::TfmScript(db::Session& session, shell::AppState& state, const shell::
                      Hooks hooks, Options options, QWidget* parent)
     : QWidget(parent, Qt::Window), m_session(session), m_state(state), m_texts(texts),
       m_hooks(std::move(hooks)), m_messenger(options.messenger), m_zadnjaSkripta(QStringLiteral("\"#$%&/")),
-      m_quSkripte(std::make_unique<db::Query>(session))
+      m_quSkripte(std::make_shared<db::Query>(session))
 {
     setObjectName(QStringLiteral("fmScript"));
     m_worker = new SessionWorker(this);
@@ -611,16 +612,47 @@ scripts::RunFilters TfmScript::currentFilters() const
 
 void TfmScript::btRefreshClick()
 {
+    refreshStatements({});
+}
+
+void TfmScript::refreshStatements(std::function<void()> then)
+{
     const scripts::RunFilters filters = currentFilters();
-    m_model->setQuery(nullptr);
-    if (!filters.scriptName.isEmpty()) {
-        try {
-            scripts::openStatements(*m_quSkripte, filters, m_cbShowType->currentText().left(1).toUpper());
-            m_model->setQuery(m_quSkripte.get());
-        } catch (const db::OraError& e) {
-            messenger().error(this, e.message());
-        }
+    if (filters.scriptName.isEmpty()) {
+        showStatements(nullptr);
+        if (then)
+            then();
+        return;
     }
+    const QString status = m_cbShowType->currentText().left(1).toUpper();
+    // Until the new rows arrive the list shows none: a command on "the rows shown" must never act on the
+    // rows of the filters before.
+    m_model->setQuery(nullptr);
+    m_calls->run(
+        [this, filters, status, then](db::Session& session) -> std::function<void()> {
+            // Read whole here, so that the grid never goes to the server from the UI thread.
+            auto query = std::make_shared<db::Query>(session);
+            scripts::openStatements(*query, filters, status);
+            query->fetchRemaining();
+            return [this, query, then] {
+                showStatements(query);
+                if (then)
+                    then();
+            };
+        },
+        [this, then](const QString& message) {
+            showStatements(nullptr);
+            messenger().error(this, message);
+            if (then)
+                then();
+        });
+}
+
+void TfmScript::showStatements(std::shared_ptr<db::Query> query)
+{
+    // The model lets go of the old rows before they are freed.
+    m_model->setQuery(query.get());
+    m_quSkripte = query ? std::move(query) : std::make_shared<db::Query>(m_session);
     const int rowId = m_model->rowIdColumn();
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_dbgSkripte->setColumnHidden(c, c == rowId);

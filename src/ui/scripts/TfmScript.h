@@ -211,6 +211,10 @@ private:
     // The list's script on the statements page; `keepType`: the type box keeps the item chosen for it.
     void chooseScript(bool keepType);
     void btRefreshClick();
+    // Reads the statement list off the UI thread; `then` runs on the UI thread once the list shows its new
+    // rows, or once the failure has been shown.
+    void refreshStatements(std::function<void()> then);
+    void showStatements(std::shared_ptr<db::Query> query);
     void cbShowTypeChange();
     void btCommitClick();
     void btRollbackClick();
@@ -308,7 +312,7 @@ private:
     QString m_nizEnaUspesno;
     QString m_nizEnaNeUspesno;
 
-    std::unique_ptr<db::Query> m_quSkripte;
+    std::shared_ptr<db::Query> m_quSkripte;
     ResultModel* m_model = nullptr;
 
     QToolBar* m_toolBar = nullptr;

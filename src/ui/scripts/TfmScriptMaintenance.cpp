@@ -158,11 +158,9 @@ void TfmScript::spDeleteClick()
     if (row < 0 || st.rowId.isEmpty())
         return;
     napolniSkriptoIzTabele();
-    runChange([st](db::Session& session) { return scripts::toggleDeleted(session, st.rowId, st.status); },
-              [this, counter = st.counter] {
-                  btRefreshClick();
-                  showStatement(counter);
-              });
+    runChange(
+        [st](db::Session& session) { return scripts::toggleDeleted(session, st.rowId, st.status); },
+        [this, counter = st.counter] { refreshStatements([this, counter] { showStatement(counter); }); });
 }
 
 void TfmScript::sbNeizvedenoClick()
@@ -261,10 +259,7 @@ bool TfmScript::storeEditedStatement(std::function<void()> then)
 void TfmScript::meLongExit()
 {
     const int counter = m_tekocaCounter;
-    storeEditedStatement([this, counter] {
-        btRefreshClick();
-        showStatement(counter);
-    });
+    storeEditedStatement([this, counter] { refreshStatements([this, counter] { showStatement(counter); }); });
 }
 
 void TfmScript::tbSearchClick()
@@ -297,16 +292,18 @@ void TfmScript::showFoundStatement(const QString& scriptName, int counter)
         m_cbShowType->setCurrentIndex(m_cbShowType->count() - 1); // all statuses
     }
     showPage(Page::Statements);
-    btRefreshClick();
-    std::vector<int> counters;
-    counters.reserve(std::size_t(m_model->rowCount()));
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        counters.push_back(statementAt(row).counter);
-    const int row = scripts::rowOfCounter(counters, counter);
-    if (row < 0)
-        return;
-    m_dbgSkripte->setCurrentIndex(m_model->index(row, std::max(0, m_dbgSkripte->currentIndex().column())));
-    napolniSkriptoIzTabele();
+    refreshStatements([this, counter] {
+        std::vector<int> counters;
+        counters.reserve(std::size_t(m_model->rowCount()));
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            counters.push_back(statementAt(row).counter);
+        const int row = scripts::rowOfCounter(counters, counter);
+        if (row < 0)
+            return;
+        m_dbgSkripte->setCurrentIndex(
+            m_model->index(row, std::max(0, m_dbgSkripte->currentIndex().column())));
+        napolniSkriptoIzTabele();
+    });
 }
 
 void TfmScript::showScriptOfStatistics(const QString& scriptName, int typeIndex)

@@ -116,14 +116,18 @@ void TfmScript::runFinished(const scripts::RunResult& result)
     // the list shows the script's rows with their new states (the "not executed" view the run used would
     // hide the statement that failed), and the statement that stopped the run is the current row, with its
     // error below.
-    if (m_session.isConnected()) {
+    // The run counts as finished for those waiting on it once the list shows its outcome.
+    const bool refreshing = m_session.isConnected();
+    if (refreshing) {
         {
             const QSignalBlocker block(m_cbShowType);
             m_cbShowType->setCurrentIndex(m_cbShowType->count() - 1);
         }
-        btRefreshClick();
-        if (result.failedCounter > 0)
-            showStatement(result.failedCounter);
+        refreshStatements([this, counter = result.failedCounter] {
+            if (counter > 0)
+                showStatement(counter);
+            Q_EMIT executionFinished();
+        });
     }
 
     const bool failed = result.pExecuteScriptNapaka();
@@ -153,7 +157,8 @@ void TfmScript::runFinished(const scripts::RunResult& result)
     }
     if (m_pAuto && !failed)
         m_tiClose->start();
-    Q_EMIT executionFinished();
+    if (!refreshing)
+        Q_EMIT executionFinished();
 }
 
 void TfmScript::showBreakDialog(const QString& statement, const QString& serverMessage)
@@ -203,11 +208,15 @@ void TfmScript::execOneFinished(const scripts::StatementOutcome& outcome, int ro
     }
     // Read the list again so the row shows its new status, and stay on it.
     m_zadnjaSkripta.clear();
+    auto stayOnRow = [this, row] {
+        if (row >= 0 && row < m_model->rowCount())
+            m_dbgSkripte->setCurrentIndex(m_model->index(row, 0));
+        Q_EMIT executionFinished();
+    };
     if (m_session.isConnected())
-        btRefreshClick();
-    if (row >= 0 && row < m_model->rowCount())
-        m_dbgSkripte->setCurrentIndex(m_model->index(row, 0));
-    Q_EMIT executionFinished();
+        refreshStatements(stayOnRow);
+    else
+        stayOnRow();
 }
 
 void TfmScript::btStopClick()

@@ -168,6 +168,7 @@ void TestScriptMaintenancePages::searchDoubleClickReachesTheFoundStatement()
     saveShot(w.get(), "script_search_" + shotLanguage() + ".png");
 
     search->dbgSearchDblClick();
+    QVERIFY(settled(w.get()));
     QCOMPARE(w->page(), TfmScript::Page::Statements);
     QCOMPARE(site.state.currentScript, QStringLiteral("UPG_1"));
     QCOMPARE(w->cbShowType()->currentIndex(), w->cbShowType()->count() - 1);
@@ -364,6 +365,7 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->cbAllScripts()->setEditText("UPG_1");
     QTest::keyClick(w->cbAllScripts()->lineEdit(), Qt::Key_Return);
+    QVERIFY(settled(w.get()));
     QCOMPARE(w->skripteModel()->rowCount(), 5);
     const QString rid1 = site.exs.row("UPG_1", 1).rowId.left(20);
     const QString rid2 = site.exs.row("UPG_1", 2).rowId.left(20);
@@ -419,6 +421,9 @@ void TestScriptMaintenancePages::statementCommandsAreBoundAndCommitted()
     // Permanent delete with a type chosen: only the rows the list shows.
     w->cbShowType()->setCurrentIndex(3); // errors
     Q_EMIT w->cbShowType()->activated(3);
+    // While the list of the new type is read, it shows no rows: none of the old filter's can be deleted.
+    QCOMPARE(w->skripteModel()->rowCount(), 0);
+    QVERIFY(settled(w.get()));
     site.messages.answers = {true};
     w->spDeleteAll()->click();
     QVERIFY(settled(w.get()));

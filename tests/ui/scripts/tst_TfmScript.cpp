@@ -8,6 +8,7 @@
 #include "core/db/replay/ReplayBackend.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Texts.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/grid/CThemedDBGrid.h"
 #include "ui/grid/ResultModel.h"
 #include "ui/scripts/TfmScript.h"
@@ -108,8 +109,16 @@ struct Site {
             w->cbAllScripts()->setEditText(script);
             w->showPage(TfmScript::Page::Statements);
             Q_EMIT w->cbAllScripts()->lineEdit()->returnPressed();
+            settle(w);
         }
         return w;
+    }
+
+    // The statement list is read off the UI thread: waits until it shows what was asked for.
+    static void settle(TfmScript* w)
+    {
+        if (!QTest::qWaitFor([w] { return !w->maintenanceCalls()->busy(); }, 5000))
+            qWarning("the script window's calls did not end");
     }
 
     int commits() const
@@ -187,6 +196,7 @@ private Q_SLOTS:
 
         const int commitsBefore = site.commits();
         w->btScriptPut()->click();
+        Site::settle(w);
         const std::vector<test::ExsRow> rows = site.exs.script(QStringLiteral("UPG_7"));
         QCOMPARE(int(rows.size()), 2); // "null;" is too short to be stored
         QCOMPARE(rows[0].counter, 1);
@@ -207,6 +217,7 @@ private Q_SLOTS:
 
         w->showPage(TfmScript::Page::File);
         w->btScriptPut()->click();
+        Site::settle(w);
         QCOMPARE(site.messages.infos, QStringList{QStringLiteral("SCRIPT IS NOT EMPTY :2 RECORDS")});
         QCOMPARE(int(site.exs.script(QStringLiteral("UPG_7")).size()), 2);
         delete w;
@@ -625,6 +636,7 @@ private Q_SLOTS:
         w->btOpenFile()->click();
         saveShot(w, QStringLiteral("fmScript_file_%1.png").arg(language));
         w->btScriptPut()->click();
+        Site::settle(w);
         QCOMPARE(w->skripteModel()->rowCount(), 3);
         w->cbBreakOnError()->setChecked(false);
         runAll(w);

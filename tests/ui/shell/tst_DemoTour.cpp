@@ -193,7 +193,7 @@ private Q_SLOTS:
         script->btOpenFile()->click();
         QVERIFY(script->meFile()->toPlainText().contains(QLatin1String("drop index kalm.artikli_naziv_i")));
         script->btScriptPut()->click();
-        QCOMPARE(script->skripteModel()->rowCount(), 6);
+        QTRY_COMPARE(script->skripteModel()->rowCount(), 6);
         QCOMPARE(column(script->skripteModel(), QStringLiteral("SCRIPT_STAT")), QStringLiteral("NNNNNN"));
         QSignalSpy finished(script, &ui::TfmScript::executionFinished);
         script->spExecAll()->click();
