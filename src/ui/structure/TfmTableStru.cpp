@@ -265,6 +265,7 @@ void TfmTableStru::buildControls()
             m_edColumn->clear();
         m_grTables->setVisible(!on);
         m_grColumnSearch->setVisible(on);
+        m_meColDefault->setVisible(on);
     });
     connect(m_cbUser, &QComboBox::currentTextChanged, this, [this](const QString& owner) {
         if (owner != m_currOwner)
@@ -286,6 +287,9 @@ void TfmTableStru::buildControls()
         loadVisibleTab();
     });
     connect(m_grColumnSearch, &QTableWidget::currentCellChanged, this, [this](int row) {
+        m_meColDefault->setPlainText(row >= 0 && row < int(m_columnsFound.size())
+                                         ? m_columnsFound[std::size_t(row)].defaultValue
+                                         : QString());
         if (row < 0 || !m_grColumnSearch->hasFocus())
             return;
         makeCurrent(m_grColumnSearch->item(row, 0)->text(), m_grColumnSearch->item(row, 1)->text());
@@ -359,15 +363,20 @@ QWidget* TfmTableStru::buildTablesTab()
     m_grTables = listGrid(w, "grTables", 3);
     m_grTables->setHorizontalHeaderLabels(
         {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLESPACE_NAME")});
-    m_grColumnSearch = listGrid(w, "grColumnSearch", 8);
-    m_grColumnSearch->setHorizontalHeaderLabels({QStringLiteral("OWNER"), QStringLiteral("TABLE"),
-                                                 QStringLiteral("COLUMN"), QStringLiteral("TYPE"),
-                                                 QStringLiteral("LENGTH"), QStringLiteral("PRECISION"),
-                                                 QStringLiteral("NULL"), QStringLiteral("DEFAULT")});
+    m_grColumnSearch = listGrid(w, "grColumnSearch", 7);
+    m_grColumnSearch->setHorizontalHeaderLabels(
+        {QStringLiteral("OWNER"), QStringLiteral("TABLE"), QStringLiteral("COLUMN"), QStringLiteral("TYPE"),
+         QStringLiteral("LENGTH"), QStringLiteral("PRECISION"), QStringLiteral("NULL")});
     m_grColumnSearch->hide();
+    // A default can be a long expression over several lines: it gets a memo of its own, not a cell.
+    m_meColDefault = memo(w, "meColDefault");
+    m_meColDefault->setReadOnly(true);
+    m_meColDefault->setMaximumHeight(m_meColDefault->fontMetrics().lineSpacing() * 4 + 12);
+    m_meColDefault->hide();
     auto* l = new QVBoxLayout(w);
     l->addWidget(m_grTables, 1);
     l->addWidget(m_grColumnSearch, 1);
+    l->addWidget(m_meColDefault);
     return w;
 }
 
@@ -555,13 +564,14 @@ void TfmTableStru::btStruClick()
                 setGridRow(m_grTables, i,
                            {tables[std::size_t(i)].owner, tables[std::size_t(i)].table,
                             tables[std::size_t(i)].tablespace});
+            m_columnsFound = found;
+            m_meColDefault->clear();
             m_grColumnSearch->clearContents();
             m_grColumnSearch->setRowCount(int(found.size()));
             for (int i = 0; i < int(found.size()); ++i) {
                 const structure::ColumnSearchRow& c = found[std::size_t(i)];
-                setGridRow(
-                    m_grColumnSearch, i,
-                    {c.owner, c.table, c.column, c.type, c.length, c.precision, c.nullable, c.defaultValue});
+                setGridRow(m_grColumnSearch, i,
+                           {c.owner, c.table, c.column, c.type, c.length, c.precision, c.nullable});
             }
         });
     });

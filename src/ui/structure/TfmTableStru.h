@@ -179,6 +179,8 @@ private:
     QTabWidget* m_pages = nullptr;
     QTableWidget* m_grTables = nullptr;
     QTableWidget* m_grColumnSearch = nullptr;
+    QPlainTextEdit* m_meColDefault = nullptr; // the default of the column-search row, below its grid
+    std::vector<structure::ColumnSearchRow> m_columnsFound;
     QTableWidget* m_sgColumns = nullptr;
     QComboBox* m_cbColOrder = nullptr;
     QTableWidget* m_sgConstraint = nullptr;

@@ -54,6 +54,12 @@ db::ResultSet rows(const QStringList& columns, const std::vector<QStringList>& v
 const QStringList kColumnFields = {"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH",  "DATA_PRECISION", "DATA_SCALE",
                                    "NULLABLE",    "COLUMN_ID", "DATA_DEFAULT", "COMMENTS"};
 
+// What the instance of a test differs in from the usual one.
+struct Instance {
+    bool viewSearch = true;   // the business system's view-search function exists
+    bool largeObject = false; // PAR has a CLOB column that the whole-row query cannot read
+};
+
 struct Env {
     std::shared_ptr<db::Scenario> sc = std::make_shared<db::Scenario>();
     db::Session session{std::make_unique<db::ReplayBackend>(sc), QStringLiteral("main")};
@@ -62,7 +68,7 @@ struct Env {
     QTemporaryDir dir;
     bool pending = false;
 
-    Env()
+    explicit Env(const Instance& instance = {})
     {
         state.connUser = QStringLiteral("KALM");
         state.connServer = QStringLiteral("PROD");
@@ -73,15 +79,28 @@ struct Env {
         session.connect();
         sc->expect(structure::ownersSql()).returns(rows({"USERNAME"}, {{"KALM"}, {"SCOTT"}}));
         sc->expect(structure::linksSql()).returns(rows({"DB_LINK", "USERNAME"}, {{"REMOTE.SITE", "RUSER"}}));
-        sc->expect(structure::viewSearchSql(false)).returns(rows({"OWNER", "VIEW_NAME", "TEXT"}, {}));
+        if (instance.viewSearch)
+            sc->expect(structure::viewSearchSql(false))
+                .returns(rows({"OWNER", "VIEW_NAME", "TEXT"}, {{"KALM", "V_PAR", "select id from par"}}));
+        else
+            sc->expect(structure::viewSearchSql(false))
+                .fails(904, "ORA-00904: \"KALM\".\"PCKVEXAMEMO\".\"INSTRALLVIEWS\": invalid identifier");
         sc->expect(structure::tableSearchSql(QString()))
             .returns(rows({"OWNER", "TABLE_NAME", "TABLESPACE_NAME"}, {{"KALM", "PAR", "USERS"}}));
-        sc->expect(structure::tabColSql(QString(), "Column_id"))
-            .returns(rows(kColumnFields, {{"ID", "NUMBER", "22", "10", "0", "N", "1", QString(), "key"},
-                                          {"NAME", "VARCHAR2", "40", QString(), QString(), "Y", "2",
-                                           QString(), QString()}}));
-        sc->expect("SELECT XX.*,ROWID FROM KALM.PAR XX")
-            .returns(rows({"ID", "NAME", "ROWID"}, {{"1", "one", "AAAR1"}, {"2", "two", "AAAR2"}}));
+        std::vector<QStringList> columns = {
+            {"ID", "NUMBER", "22", "10", "0", "N", "1", QString(), "key"},
+            {"NAME", "VARCHAR2", "40", QString(), QString(), "Y", "2", QString(), QString()}};
+        if (instance.largeObject) {
+            columns.push_back({"DOC", "CLOB", "4000", QString(), QString(), "Y", "3", QString(), QString()});
+            sc->expect("SELECT XX.*,ROWID FROM KALM.PAR XX")
+                .fails(24801, "ORA-24801: illegal parameter value in OCI lob function");
+            sc->expect("SELECT XX.ID ,XX.NAME ,ROWID FROM KALM.PAR XX")
+                .returns(rows({"ID", "NAME", "ROWID"}, {{"1", "one", "AAAR1"}, {"2", "two", "AAAR2"}}));
+        } else {
+            sc->expect("SELECT XX.*,ROWID FROM KALM.PAR XX")
+                .returns(rows({"ID", "NAME", "ROWID"}, {{"1", "one", "AAAR1"}, {"2", "two", "AAAR2"}}));
+        }
+        sc->expect(structure::tabColSql(QString(), "Column_id")).returns(rows(kColumnFields, columns));
     }
     TfmTableStru* open()
     {
@@ -132,6 +151,9 @@ private Q_SLOTS:
     void aRowIsReadAgainByItsRowid();
     void theCellMemoGrowsWhenEnteredAndHidesOnDoubleClick();
     void aTitleClickExtendsAnOpenFilter();
+    void theColumnSearchShowsTheDefaultBelowItsGrid();
+    void viewsAreSearchedByTextOrListedByOwner();
+    void aLargeObjectTableIsShownWithoutItsLargeObjects();
 };
 
 void TestTfmTableStru::textsInBothLanguagesAndScreenshots_data()
@@ -591,3 +613,105 @@ void TestTfmTableStru::aTitleClickExtendsAnOpenFilter()
 
 QTEST_MAIN(TestTfmTableStru)
 #include "tst_TfmTableStru.moc"
+
+void TestTfmTableStru::theColumnSearchShowsTheDefaultBelowItsGrid()
+{
+    Env env;
+    std::unique_ptr<TfmTableStru> w(env.open());
+    env.sc->expect(structure::columnSearchSql(QString()))
+        .withBind("kolona", db::Value::text("ST%"))
+        .returns(rows({"OWNER", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION",
+                       "NULLABLE", "COLUMN_ID", "DATA_DEFAULT"},
+                      {{"KALM", "PAR", "STEV", "NUMBER", "10", "0", "N", "1", QString()},
+                       {"KALM", "PAR", "STATUS", "VARCHAR2", "1", QString(), "Y", "2", "'N' -- open\n"}}));
+    auto* search = w->findChild<QCheckBox*>("cbSearchColumns");
+    auto* grid = w->findChild<QTableWidget*>("grColumnSearch");
+    auto* memo = w->findChild<QPlainTextEdit*>("meColDefault");
+    QVERIFY(search && grid && memo);
+    QVERIFY(!memo->isVisibleTo(w.get()));
+    search->setChecked(true);
+    QVERIFY(memo->isVisibleTo(w.get()));
+    QVERIFY(!w->findChild<QTableWidget*>("grTables")->isVisibleTo(w.get()));
+    w->findChild<QLineEdit*>("edColumn")->setText("ST");
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->btStruClick();
+    QTRY_COMPARE(step.count(), 1);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->columnCount(), 7); // the default is no column of the grid
+    grid->setCurrentCell(1, 2);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("'N' -- open\n"));
+    grid->setCurrentCell(0, 2);
+    QCOMPARE(memo->toPlainText(), QString());
+    search->setChecked(false);
+    QVERIFY(!memo->isVisibleTo(w.get()));
+    env.checkAllMatched();
+}
+
+void TestTfmTableStru::viewsAreSearchedByTextOrListedByOwner()
+{
+    for (const bool viewSearch : {true, false}) {
+        Env env({viewSearch, false});
+        if (!viewSearch)
+            env.sc->expect(structure::viewFallbackSql(false))
+                .withBind("upor", db::Value::text("KALM"))
+                .returns(rows({"OWNER", "VIEW_NAME", "TEXT"}, {{"KALM", "V_ALL", "select * from par"}}));
+        else
+            env.sc->expect(structure::viewSearchSql(true))
+                .withBind("upor", db::Value::text("KALM%"))
+                .returns(
+                    rows({"OWNER", "MVIEW_NAME", "QUERY"}, {{"KALM", "MV_PAR", "select count(*) from par"}}));
+        std::unique_ptr<TfmTableStru> w(env.open());
+        env.choose(w.get());
+        QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+        w->pages()->setCurrentIndex(TfmTableStru::Views);
+        QTRY_COMPARE(step.count(), 1);
+        auto* grid = w->findChild<QTableWidget*>("grViews");
+        auto* memo = w->findChild<QPlainTextEdit*>("meView");
+        QVERIFY(grid && memo);
+        QCOMPARE(grid->rowCount(), 1);
+        grid->setCurrentCell(0, 1);
+        QCOMPARE(grid->item(0, 1)->text(), viewSearch ? QStringLiteral("V_PAR") : QStringLiteral("V_ALL"));
+        QCOMPARE(memo->toPlainText(),
+                 viewSearch ? QStringLiteral("select id from par") : QStringLiteral("select * from par"));
+        if (viewSearch) {
+            // The text search of the tab binds the owner as a prefix and "*" for an empty table box.
+            bool bound = false;
+            for (const db::TranscriptEntry& e : env.sc->transcript()) {
+                if (e.sql != structure::viewSearchSql(false))
+                    continue;
+                for (const db::BindValue& b : e.binds)
+                    bound = bound || (b.name.compare("upor", Qt::CaseInsensitive) == 0 &&
+                                      b.value.toString() == QStringLiteral("KALM%"));
+            }
+            QVERIFY(bound);
+            w->findChild<QCheckBox*>("cbMView")->setChecked(true);
+            QTRY_COMPARE(grid->item(0, 1) ? grid->item(0, 1)->text() : QString(), QStringLiteral("MV_PAR"));
+            grid->setCurrentCell(0, 0);
+            QCOMPARE(memo->toPlainText(), QStringLiteral("select count(*) from par"));
+        }
+        env.checkAllMatched();
+    }
+}
+
+void TestTfmTableStru::aLargeObjectTableIsShownWithoutItsLargeObjects()
+{
+    Env env({true, true});
+    std::unique_ptr<TfmTableStru> w(env.open());
+    QSignalSpy step(w.get(), &TfmTableStru::stepDone);
+    w->btStruClick();
+    QTRY_COMPARE(step.count(), 1);
+    w->chooseTable(0);
+    // The whole row is refused; the other columns are marked and read without the large object.
+    QTRY_COMPARE(w->dataModel()->rowCount(), 2);
+    QTRY_VERIFY(!w->busy());
+    QCOMPARE(env.messages.errors.size(), 1);
+    QVERIFY(env.messages.errors.first().contains("ORA-24801"));
+    auto* columns = w->findChild<QTableWidget*>("sgColumns");
+    QCOMPARE(columns->rowCount(), 3);
+    QStringList marks;
+    for (int r = 0; r < 3; ++r)
+        marks << columns->item(r, 0)->text();
+    QCOMPARE(marks, QStringList({"+", "+", " "}));
+    QVERIFY(w->dataModel()->isEditable());
+    env.checkAllMatched();
+}
