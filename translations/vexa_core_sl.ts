@@ -359,6 +359,63 @@
     </message>
 </context>
 <context>
+    <name>vexa::jobs</name>
+    <message>
+        <source>Cannot start semaphor server !</source>
+        <comment>lock</comment>
+        <translation>Zagon semaforjev NEUSPEŠEN !</translation>
+    </message>
+    <message>
+        <source>Cannot start audit server !</source>
+        <comment>audit</comment>
+        <translation>AUDIT zagon NEUSPEŠEN !</translation>
+    </message>
+    <message>
+        <source>Cannot stop semaphor server !</source>
+        <comment>lock</comment>
+        <translation>Ustavljanje semaforjev NEUSPEŠNO !</translation>
+    </message>
+    <message>
+        <source>Cannot stop audit server !</source>
+        <comment>audit</comment>
+        <translation>Ustavljanje auditiranja NEUSPEŠNO !</translation>
+    </message>
+    <message>
+        <source>JOB IS STOPPED !</source>
+        <comment>lock</comment>
+        <translation>PROCES JE USTAVLJEN!</translation>
+    </message>
+    <message>
+        <source>JOB JE UGASNJEN!</source>
+        <comment>audit</comment>
+        <translation>PROCES USTAVLJEN!</translation>
+    </message>
+    <message>
+        <source>JOB SE UGAŠA. POČAKAJ IN OSVEŽI PODATKE...</source>
+        <translation>PROCES NI USTAVLJEN !</translation>
+    </message>
+    <message>
+        <source>The action was not confirmed.</source>
+        <translation>Dejanje ni bilo potrjeno.</translation>
+    </message>
+    <message>
+        <source>User %1 need EXECUTE ANY PROCEDURE privilegee</source>
+        <translation>Uporabnik %1 potrebuje EXECUTE ANY PROCEDURE pravico</translation>
+    </message>
+    <message>
+        <source>No job is shown.</source>
+        <translation>Nobeno opravilo ni prikazano.</translation>
+    </message>
+    <message>
+        <source>JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !</source>
+        <translation>PROCESS LAHKO USTAVI SAMO UPORABNIK, KI GA JE KREIRAL !</translation>
+    </message>
+    <message>
+        <source>The job %1 is no job number.</source>
+        <translation>Opravilo %1 nima številke opravila.</translation>
+    </message>
+</context>
+<context>
     <name>vexa::plsql</name>
     <message>
         <source>Open transaction. Compiling is not available!</source>
