@@ -414,6 +414,14 @@
         <source>The job %1 is no job number.</source>
         <translation>Opravilo %1 nima številke opravila.</translation>
     </message>
+    <message>
+        <source>The audit parameter is TRUE or FALSE, not &quot;%1&quot;.</source>
+        <translation>Parameter auditiranja je TRUE ali FALSE, ne &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The parameter Auditing does not exist in KALM.PR107PAR.</source>
+        <translation>Parameter Auditing ne obstaja v KALM.PR107PAR.</translation>
+    </message>
 </context>
 <context>
     <name>vexa::plsql</name>
