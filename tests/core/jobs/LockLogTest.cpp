@@ -67,9 +67,9 @@ TEST(LockStatements, TypedListsAndFiltersAreBound)
     EXPECT_TRUE(old.sql.endsWith(" order by LockDate desc, lockmess")) << "40 days back: newest first";
     EXPECT_TRUE(
         historyStatement(f, HistoryOrder::Ascending, today).sql.endsWith(" order by lockDate, lockseri"));
-    for (const char* typed : {"ANA", "BOR", "ART", "#"})
-        EXPECT_FALSE(old.sql.contains(QLatin1String(typed)) && QLatin1String(typed) != QLatin1String("#"))
-            << typed;
+    // Nothing typed reaches the text.
+    for (const char* typed : {"ANA", "BOR", "#ART#", "AI#AB#"})
+        EXPECT_FALSE(old.sql.contains(QLatin1String(typed))) << typed;
 }
 
 TEST(LockMessages, FieldsTypesAndThePrintLayout)
