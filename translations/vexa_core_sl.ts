@@ -422,6 +422,31 @@
         <source>The parameter Auditing does not exist in KALM.PR107PAR.</source>
         <translation>Parameter Auditing ne obstaja v KALM.PR107PAR.</translation>
     </message>
+    <message>
+        <source>STOP THE JOB? </source>
+        <comment>analysis</comment>
+        <translation>ALI ZARES NASILNO USTAVLJAŠ PROCESS?</translation>
+    </message>
+    <message>
+        <source>JOB STOPPED !</source>
+        <comment>analysis</comment>
+        <translation>PROCES USTAVLJEN !</translation>
+    </message>
+    <message>
+        <source>JOB IS NOT STOPED !</source>
+        <comment>analysis</comment>
+        <translation>PROCES NI USTAVLJEN!</translation>
+    </message>
+    <message>
+        <source>Starting Job?</source>
+        <comment>table lengths</comment>
+        <translation>POTRDI ZAGON OPRAVILA ZA DOLŽINE TABEL !</translation>
+    </message>
+    <message>
+        <source>STOP THE JOB? </source>
+        <comment>table lengths</comment>
+        <translation>ALI ZARES USTAVLJAŠ PROCESS?</translation>
+    </message>
 </context>
 <context>
     <name>vexa::plsql</name>
