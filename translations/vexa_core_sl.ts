@@ -447,6 +447,22 @@
         <comment>table lengths</comment>
         <translation>ALI ZARES USTAVLJAŠ PROCESS?</translation>
     </message>
+    <message>
+        <source>%1 is TRUE or FALSE, not &quot;%2&quot;.</source>
+        <translation>%1 je TRUE ali FALSE, ne &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 is a whole number of minutes, not &quot;%2&quot;.</source>
+        <translation>%1 je celo število minut, ne &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The locking mode is one of %1, not &quot;%2&quot;.</source>
+        <translation>Način zaklepanja je eden od %1, ne &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Job_queue_processes is a whole number from 0 to 1000, not &quot;%1&quot;.</source>
+        <translation>Job_queue_processes je celo število od 0 do 1000, ne &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>vexa::plsql</name>
