@@ -124,6 +124,59 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::JobStrip</name>
+    <message>
+        <source>&amp;Start Semaphor Server</source>
+        <translation>Start Semaforjev</translation>
+    </message>
+    <message>
+        <source>&amp;Start Audit Server</source>
+        <translation>Start AUDITINGA</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Semaphor Server</source>
+        <translation>Stop Semaforjev</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Audit Server</source>
+        <translation>Stop AUDITINGA</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Stop job</source>
+        <translation>Nasilno ustavi</translation>
+    </message>
+    <message>
+        <source>JOB : </source>
+        <translation>OPRAVILO:</translation>
+    </message>
+    <message>
+        <source>User : </source>
+        <translation>Uporabnik :</translation>
+    </message>
+    <message>
+        <source>Start Date: </source>
+        <comment>lock</comment>
+        <translation>Začetek :</translation>
+    </message>
+    <message>
+        <source>Start Date: </source>
+        <comment>audit</comment>
+        <translation>Start Date: </translation>
+    </message>
+    <message>
+        <source>State:</source>
+        <translation>Stanje :</translation>
+    </message>
+    <message>
+        <source>Broken :</source>
+        <translation>Ukinjen :</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::QueryByExamplePanel</name>
     <message>
         <source>Values of this type cannot be searched.</source>
@@ -855,6 +908,41 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
         <translation>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmAudit</name>
+    <message>
+        <source>Auditing param:</source>
+        <translation>Audit parameter:</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Spremeni</translation>
+    </message>
+    <message>
+        <source>Enabled Audit Triggers : </source>
+        <translation>Enabled Audit Triggers : </translation>
+    </message>
+    <message>
+        <source>Disabled  Audit Triggers : </source>
+        <translation>Disabled  Audit Triggers : </translation>
+    </message>
+    <message>
+        <source>Enable Triggers</source>
+        <translation>Enable Triggers</translation>
+    </message>
+    <message>
+        <source>Disable Triggers</source>
+        <translation>Disable Triggers</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Izhod</translation>
     </message>
 </context>
 <context>

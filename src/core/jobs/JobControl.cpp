@@ -62,16 +62,11 @@ JobActionResult refused(const QString& text)
     return r;
 }
 
-// Asks, and keeps what was answered; an answer without the fields the action needs counts as no.
-bool askConfirmation(JobActionResult& r, const Confirm& confirm, bool needsReason, Confirmation& answer)
+// An answer without the fields the action needs counts as no.
+bool complete(const Confirmation& answer, bool needsReason)
 {
-    r.asked = true;
-    answer = confirm ? confirm(needsReason) : Confirmation{};
-    if (answer.confirmed && !answer.name.trimmed().isEmpty() &&
-        (!needsReason || !answer.reason.trimmed().isEmpty()))
-        return true;
-    r.message = tr("The action was not confirmed.");
-    return false;
+    return answer.confirmed && !answer.name.trimmed().isEmpty() &&
+           (!needsReason || !answer.reason.trimmed().isEmpty());
 }
 
 // The job log records who did what and why. Its failure is shown but never undoes the action.
@@ -247,8 +242,7 @@ JobRow readJobRow(db::Session& session, Server server, Generation generation)
     return row;
 }
 
-JobActionResult startJob(db::Session& session, Server server, Generation generation,
-                         const QString& connectedUser, const Confirm& confirm)
+JobActionResult checkStart(db::Session& session, const QString& connectedUser)
 {
     if (connectedUser.compare(QLatin1String("KALM"), Qt::CaseInsensitive) == 0) {
         try {
@@ -263,9 +257,18 @@ JobActionResult startJob(db::Session& session, Server server, Generation generat
         }
     }
     JobActionResult r;
-    Confirmation answer;
-    if (!askConfirmation(r, confirm, false, answer))
+    r.ok = true;
+    return r;
+}
+
+JobActionResult carryOutStart(db::Session& session, Server server, Generation generation,
+                              const Confirmation& answer)
+{
+    JobActionResult r;
+    if (!complete(answer, false)) {
+        r.message = tr("The action was not confirmed.");
         return r;
+    }
     r.sent = true;
     r.rereadJob = true;
     QString rez;
@@ -289,13 +292,14 @@ JobActionResult startJob(db::Session& session, Server server, Generation generat
     return r;
 }
 
-JobActionResult shutDownJob(db::Session& session, Server server, Generation generation,
-                            const Confirm& confirm)
+JobActionResult carryOutShutDown(db::Session& session, Server server, Generation generation,
+                                 const Confirmation& answer)
 {
     JobActionResult r;
-    Confirmation answer;
-    if (!askConfirmation(r, confirm, true, answer))
+    if (!complete(answer, true)) {
+        r.message = tr("The action was not confirmed.");
         return r;
+    }
     r.sent = true;
     r.rereadJob = true;
     try {
@@ -312,8 +316,7 @@ JobActionResult shutDownJob(db::Session& session, Server server, Generation gene
     return r;
 }
 
-JobActionResult forceStopJob(db::Session& session, Server server, Generation generation,
-                             const QString& connectedUser, const JobRow& row, const Confirm& confirm)
+JobActionResult checkForcedStop(Generation generation, const QString& connectedUser, const JobRow& row)
 {
     JobActionResult r;
     if (!row.found || row.job.trimmed().isEmpty()) {
@@ -323,19 +326,28 @@ JobActionResult forceStopJob(db::Session& session, Server server, Generation gen
     if (connectedUser.compare(row.user, Qt::CaseInsensitive) != 0)
         return refused(tr("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !"));
     bool number = true;
-    const qint64 job = row.job.trimmed().toLongLong(&number);
+    row.job.trimmed().toLongLong(&number);
     if (generation == Generation::Classic && !number)
         return refused(tr("The job %1 is no job number.").arg(row.job));
-    Confirmation answer;
-    if (!askConfirmation(r, confirm, true, answer))
+    r.ok = true;
+    return r;
+}
+
+JobActionResult carryOutForcedStop(db::Session& session, Server server, Generation generation,
+                                   const JobRow& row, const Confirmation& answer)
+{
+    JobActionResult r;
+    if (!complete(answer, true)) {
+        r.message = tr("The action was not confirmed.");
         return r;
+    }
     r.sent = true;
     r.rereadJob = true;
     try {
         db::Statement st(session);
         st.setSql(forcedStopBlock(server, generation));
         if (generation == Generation::Classic)
-            st.bind(QStringLiteral("job"), db::Value::integer(job));
+            st.bind(QStringLiteral("job"), db::Value::integer(row.job.trimmed().toLongLong()));
         st.execute();
     } catch (const db::OraError& e) {
         r.message = e.message();
@@ -347,6 +359,48 @@ JobActionResult forceStopJob(db::Session& session, Server server, Generation gen
     addNotice(r, JobNotice::Kind::Information, forcedStopDoneText(server));
     writeJobLog(session, server, QStringLiteral("STOP JOB"), answer, r);
     return r;
+}
+
+namespace {
+
+// The check, the question, the action: `asked` is set once the question was put.
+JobActionResult confirmedAction(JobActionResult checked, const Confirm& confirm, bool needsReason,
+                                const std::function<JobActionResult(const Confirmation&)>& action)
+{
+    if (!checked.ok)
+        return checked;
+    const Confirmation answer = confirm ? confirm(needsReason) : Confirmation{};
+    JobActionResult r = action(answer);
+    r.asked = true;
+    return r;
+}
+
+} // namespace
+
+JobActionResult startJob(db::Session& session, Server server, Generation generation,
+                         const QString& connectedUser, const Confirm& confirm)
+{
+    return confirmedAction(checkStart(session, connectedUser), confirm, false, [&](const Confirmation& a) {
+        return carryOutStart(session, server, generation, a);
+    });
+}
+
+JobActionResult shutDownJob(db::Session& session, Server server, Generation generation,
+                            const Confirm& confirm)
+{
+    JobActionResult ok;
+    ok.ok = true;
+    return confirmedAction(ok, confirm, true, [&](const Confirmation& a) {
+        return carryOutShutDown(session, server, generation, a);
+    });
+}
+
+JobActionResult forceStopJob(db::Session& session, Server server, Generation generation,
+                             const QString& connectedUser, const JobRow& row, const Confirm& confirm)
+{
+    return confirmedAction(
+        checkForcedStop(generation, connectedUser, row), confirm, true,
+        [&](const Confirmation& a) { return carryOutForcedStop(session, server, generation, row, a); });
 }
 
 } // namespace vexa::jobs

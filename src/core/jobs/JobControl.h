@@ -68,6 +68,19 @@ struct JobActionResult {
     bool rereadJob = false;
 };
 
+// The steps of each action, for a window that asks between them on its own thread: the checks (which may read
+// the server) and, once the person has confirmed, the action with its job-log row. A check's result is ok
+// when the action may be asked for; the actions refuse an incomplete confirmation.
+JobActionResult checkStart(db::Session& session, const QString& connectedUser);
+JobActionResult carryOutStart(db::Session& session, Server server, Generation generation,
+                              const Confirmation& answer);
+JobActionResult carryOutShutDown(db::Session& session, Server server, Generation generation,
+                                 const Confirmation& answer);
+JobActionResult checkForcedStop(Generation generation, const QString& connectedUser, const JobRow& row);
+JobActionResult carryOutForcedStop(db::Session& session, Server server, Generation generation,
+                                   const JobRow& row, const Confirmation& answer);
+
+// The whole actions, asking through `confirm` between the steps.
 // Start: the privilege check for KALM, the confirmation (name), the start block, the job-log row "START".
 JobActionResult startJob(db::Session& session, Server server, Generation generation,
                          const QString& connectedUser, const Confirm& confirm);

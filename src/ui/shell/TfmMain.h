@@ -26,6 +26,7 @@ namespace vexa::ui {
 
 class GuiBatchHost;
 class SessionWorker;
+class TfmAudit;
 class TfmEditPL;
 class TfmErrors;
 struct TfmScriptHooks;
@@ -77,6 +78,7 @@ public:
     std::vector<shell::TransactionHolder*> transactionHolders() const;
     std::function<bool()> mainSessionHoldsWork();
     void openTableStructures();
+    void openAuditPanel();
     // Before `session` ends: asks once about what it and `holders` hold open; Yes commits, No rolls back.
     // False, after saying which failed, when ending them did not work: the session must then stay.
     bool endOpenTransactions(QWidget* parent, db::Session& session,
@@ -184,6 +186,7 @@ private:
     QAction* m_mmSystemParams = nullptr;
     QAction* m_mmRefreshTables = nullptr;
     QAction* m_mmMoreUsers = nullptr;
+    TfmAudit* m_fmAudit = nullptr; // made once, hidden on close
     QAction* m_mmMoreUsersSeparator = nullptr;
     QAction* m_mmCube = nullptr;
     QAction* m_mmExit = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
+#include "ui/jobs/TfmAudit.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
 #include "ui/project/TfmProject.h"
@@ -186,7 +187,8 @@ void TfmMain::buildMenus()
 
     m_mmSystemJobs = addMenu("mmSystemJobs", QT_TR_NOOP("System Jobs"));
     addEntry(m_mmSystemJobs, "mmLock", QT_TR_NOOP("Lock"), notBuilt);
-    addEntry(m_mmSystemJobs, "mmAuditing", QT_TR_NOOP("Auditing"), notBuilt);
+    QAction* auditing = addEntry(m_mmSystemJobs, "mmAuditing", QT_TR_NOOP("Auditing"), true);
+    connect(auditing, &QAction::triggered, this, &TfmMain::openAuditPanel);
     m_mmCube = addEntry(m_mmSystemJobs, "mmCube", QT_TR_NOOP("Cube"), notBuilt);
     m_mmCube->setVisible(false);
     addEntry(m_mmSystemJobs, "mmMonitor", QT_TR_NOOP("Monitor"), notBuilt);
@@ -316,6 +318,23 @@ TfmScriptHooks TfmMain::scriptHooks()
 void TfmMain::openScriptWindow()
 {
     (new TfmScript(*m_osOracle, m_state, m_texts, scriptHooks(), {}, this))->show();
+}
+
+// The audit panel lives from its first opening to the end of the program; closing only hides it. From
+// Oracle 19 on the audit server is a scheduler job.
+void TfmMain::openAuditPanel()
+{
+    if (!m_fmAudit) {
+        TfmAudit::Options options;
+        options.pendingWork = mainSessionHoldsWork();
+        options.multiInstallation = m_mmMoreUsers && m_mmMoreUsers->isVisible();
+        m_fmAudit = m_state.ORACLEVersion.toInt() > 18
+                        ? new TfmAuditOra19(*m_osOracle, m_state, std::move(options), this)
+                        : new TfmAudit(*m_osOracle, m_state, std::move(options), this);
+    }
+    m_fmAudit->show();
+    m_fmAudit->raise();
+    m_fmAudit->activateWindow();
 }
 
 void TfmMain::openGrantWindow()
