@@ -1,6 +1,10 @@
 #include "core/jobs/LockLog.h"
 
 #include <QDate>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+#include <set>
 
 namespace vexa::jobs {
 
@@ -151,14 +155,23 @@ QStringList lockPrintLayout(const std::vector<LockLogRow>& rows)
     out.reserve(qsizetype(rows.size()) + 2);
     out << QStringLiteral("DATE    \t\t\tTYPE\tCONN\tUSER\tKIND\tVALUE\t\t\t\tRESPONSE")
         << QString(220, QLatin1Char('-'));
-    const QString sep = QStringLiteral(" \t");
+    const QLatin1String sep(" \t");
     for (const LockLogRow& r : rows) {
-        const QStringList f = messageFields(r.message);
-        const QString tag = f.value(1);
+        // Views into the message: a report over a million rows makes no copy of each field.
+        const QList<QStringView> f = QStringView(r.message).split(u'#');
+        const auto field = [&f](qsizetype i) { return i < f.size() ? f.at(i) : QStringView(); };
+        const QStringView tag = field(1);
         // The tag is "ALARM" or "LOCK" followed by the connection number.
-        const QString conn = tag.startsWith(QLatin1String("ALA")) ? tag.mid(5) : tag.mid(4);
-        out << r.date + QStringLiteral("\t\t") + lockTypeText(f.value(0)) + sep + conn + sep + f.value(2) +
-                   sep + f.value(4) + sep + f.value(5) + sep + QStringLiteral(" \t\t") + r.response;
+        const QStringView conn = tag.startsWith(QLatin1String("ALA"))
+                                     ? tag.mid(qMin<qsizetype>(5, tag.size()))
+                                     : tag.mid(qMin<qsizetype>(4, tag.size()));
+        const QString type = lockTypeText(field(0).toString());
+        QString line;
+        line.reserve(r.date.size() + r.message.size() + type.size() + r.response.size() + 24);
+        line.append(r.date).append(QLatin1String("\t\t")).append(type).append(sep).append(conn).append(sep);
+        line.append(field(2)).append(sep).append(field(4)).append(sep).append(field(5)).append(sep);
+        line.append(QLatin1String(" \t\t")).append(r.response);
+        out << line;
     }
     return out;
 }
@@ -170,13 +183,18 @@ QStringList openLocksReport(const std::vector<LockLogRow>& rows)
         bool used = false;
     };
     std::vector<Slot> slots;
+    // The places of each value in place order, and the freed places below the last one: a busy day's log
+    // holds a million rows, so no row may look through every open lock.
+    QHash<QString, std::vector<std::size_t>> byValue;
+    std::set<std::size_t> freed;
     for (const LockLogRow& row : rows) {
         const LockMessage m = parseLockMessage(row.message);
-        if (m.code != QLatin1String("Z") && m.code != QLatin1String("O") && m.code != QLatin1String("D"))
+        const bool lock = m.code == QLatin1String("Z");
+        if (!lock && m.code != QLatin1String("O") && m.code != QLatin1String("D"))
             continue;
         const QString text = row.message.mid(row.message.indexOf(QLatin1Char('#')) + 1);
-        const qsizetype lock = text.indexOf(QLatin1String("#LOCK"));
-        const QString window = text.mid(lock < 0 ? 4 : lock + 5, 10);
+        const qsizetype at = text.indexOf(QLatin1String("#LOCK"));
+        const QString window = text.mid(at < 0 ? 4 : at + 5, 10);
         const qsizetype hash = window.indexOf(QLatin1Char('#'));
         const QString conn = hash < 0 ? window : window.left(hash);
         QString user;
@@ -184,11 +202,15 @@ QStringList openLocksReport(const std::vector<LockLogRow>& rows)
             const qsizetype next = window.indexOf(QLatin1Char('#'), hash + 1);
             user = next < 0 ? window.mid(hash + 1) : window.mid(hash + 1, next - hash - 1);
         }
-        if (m.code == QLatin1String("Z")) {
-            Slot* chosen = nullptr;
+        std::vector<std::size_t>& places = byValue[m.value];
+        if (lock) {
+            // The first place of the value without a contender decides: another connection's lock gets this
+            // one as its contender; this connection's own is taken again.
+            std::optional<std::size_t> chosen;
             bool contended = false;
-            for (Slot& s : slots) {
-                if (!s.used || s.value != m.value || !s.contenderConn.isEmpty())
+            for (const std::size_t i : places) {
+                Slot& s = slots[i];
+                if (!s.contenderConn.isEmpty())
                     continue;
                 if (s.conn != conn) {
                     s.contenderConn = conn;
@@ -196,32 +218,36 @@ QStringList openLocksReport(const std::vector<LockLogRow>& rows)
                     s.contenderDate = row.date;
                     contended = true;
                 } else {
-                    chosen = &s;
+                    chosen = i;
                 }
                 break;
             }
             if (contended)
                 continue;
             if (!chosen) {
-                for (Slot& s : slots) {
-                    if (!s.used) {
-                        chosen = &s;
-                        break;
-                    }
+                if (!freed.empty()) {
+                    chosen = *freed.begin();
+                    freed.erase(freed.begin());
+                } else {
+                    chosen = slots.size();
+                    slots.emplace_back();
                 }
+                places.insert(std::lower_bound(places.begin(), places.end(), *chosen), *chosen);
             }
-            if (!chosen)
-                chosen = &slots.emplace_back();
-            *chosen = {row.date, conn, user, m.value, {}, {}, {}, true};
+            slots[*chosen] = {row.date, conn, user, m.value, {}, {}, {}, true};
         } else {
-            for (std::size_t i = 0; i < slots.size(); ++i) {
-                Slot& s = slots[i];
-                if (s.used && s.value == m.value && s.conn == conn && s.contenderConn.isEmpty()) {
-                    s = Slot{};
-                    if (i + 1 == slots.size())
-                        slots.pop_back();
-                    break;
-                }
+            for (auto it = places.begin(); it != places.end(); ++it) {
+                Slot& s = slots[*it];
+                if (s.conn != conn || !s.contenderConn.isEmpty())
+                    continue;
+                const std::size_t i = *it;
+                places.erase(it);
+                s = Slot{};
+                if (i + 1 == slots.size())
+                    slots.pop_back();
+                else
+                    freed.insert(i);
+                break;
             }
         }
     }
