@@ -242,19 +242,24 @@ JobRow readJobRow(db::Session& session, Server server, Generation generation)
     return row;
 }
 
+bool mayStartJobs(db::Session& session, const QString& connectedUser)
+{
+    if (connectedUser.compare(QLatin1String("KALM"), Qt::CaseInsensitive) != 0)
+        return true;
+    db::Query q(session);
+    q.setSql(privilegeSql());
+    q.bind(QStringLiteral("upor"), db::Value::text(connectedUser.toUpper()));
+    q.open();
+    return !q.eof() && q.value(0).toInt() > 0;
+}
+
 JobActionResult checkStart(db::Session& session, const QString& connectedUser)
 {
-    if (connectedUser.compare(QLatin1String("KALM"), Qt::CaseInsensitive) == 0) {
-        try {
-            db::Query q(session);
-            q.setSql(privilegeSql());
-            q.bind(QStringLiteral("upor"), db::Value::text(connectedUser.toUpper()));
-            q.open();
-            if (q.eof() || q.value(0).toInt() == 0)
-                return refused(tr("User %1 need EXECUTE ANY PROCEDURE privilegee").arg(connectedUser));
-        } catch (const db::OraError& e) {
-            return refused(e.message());
-        }
+    try {
+        if (!mayStartJobs(session, connectedUser))
+            return refused(tr("User %1 need EXECUTE ANY PROCEDURE privilegee").arg(connectedUser));
+    } catch (const db::OraError& e) {
+        return refused(e.message());
     }
     JobActionResult r;
     r.ok = true;

@@ -72,6 +72,8 @@ struct JobActionResult {
 // the server) and, once the person has confirmed, the action with its job-log row. A check's result is ok
 // when the action may be asked for; the actions refuse an incomplete confirmation.
 JobActionResult checkStart(db::Session& session, const QString& connectedUser);
+// KALM needs EXECUTE ANY PROCEDURE to start a server job; other users are not asked about. Throws OraError.
+bool mayStartJobs(db::Session& session, const QString& connectedUser);
 JobActionResult carryOutStart(db::Session& session, Server server, Generation generation,
                               const Confirmation& answer);
 JobActionResult carryOutShutDown(db::Session& session, Server server, Generation generation,

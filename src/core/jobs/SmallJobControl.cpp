@@ -171,17 +171,11 @@ JobActionResult startSmallJob(db::Session& session, SmallPanel panel, const QStr
         return refusedWith(texts.startFailed);
     if (panel == SmallPanel::Monitor && !input.serverNow.isValid())
         return refusedWith(texts.startFailed);
-    if (connectedUser.compare(QLatin1String("KALM"), Qt::CaseInsensitive) == 0) {
-        try {
-            db::Query q(session);
-            q.setSql(privilegeSql());
-            q.bind(QStringLiteral("upor"), db::Value::text(connectedUser.toUpper()));
-            q.open();
-            if (q.eof() || q.value(0).toInt() == 0)
-                return refusedWith(texts.noPrivilege);
-        } catch (const db::OraError& e) {
-            return refusedWith(e.message());
-        }
+    try {
+        if (!mayStartJobs(session, connectedUser))
+            return refusedWith(texts.noPrivilege);
+    } catch (const db::OraError& e) {
+        return refusedWith(e.message());
     }
     JobActionResult r;
     if (!texts.startQuestion.isEmpty()) {

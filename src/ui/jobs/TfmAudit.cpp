@@ -136,13 +136,21 @@ void TfmAudit::refreshAll()
     setWindowTitle(QStringLiteral("AUDIT ") + m_state.connUser + QLatin1Char('@') + m_state.connServer);
     if (m_calls->busy())
         return; // the read asked for before is still on its way
-    const bool multi = m_options.multiInstallation;
+    readPanel(true);
+    if (m_strip)
+        m_strip->refreshJob();
+}
+
+// The audit tables and trigger counts; at activation also the audit user and the parameter.
+void TfmAudit::readPanel(bool activation)
+{
+    const bool registerUser = activation && m_options.multiInstallation;
     const QString user = m_state.connUser;
     m_calls->run(
-        [this, multi, user](db::Session& s) -> std::function<void()> {
-            if (multi)
+        [this, activation, registerUser, user](db::Session& s) -> std::function<void()> {
+            if (registerUser)
                 jobs::registerAuditUser(s, user);
-            const QString parameter = jobs::readAuditParameter(s);
+            const QString parameter = activation ? jobs::readAuditParameter(s) : QString();
             const QStringList tables = jobs::auditTableLines(s);
             const jobs::TriggerCounts counts = jobs::auditTriggerCounts(s);
             return [this, parameter, tables, counts] {
@@ -157,26 +165,11 @@ void TfmAudit::refreshAll()
             messenger().error(this, message);
             Q_EMIT readDone();
         });
-    if (m_strip)
-        m_strip->refreshJob();
 }
 
 void TfmAudit::btRefreshClick()
 {
-    m_calls->run(
-        [this](db::Session& s) -> std::function<void()> {
-            const QStringList tables = jobs::auditTableLines(s);
-            const jobs::TriggerCounts counts = jobs::auditTriggerCounts(s);
-            return [this, tables, counts] {
-                m_meTables->setPlainText(tables.join(QLatin1Char('\n')));
-                showCounts(counts);
-                Q_EMIT readDone();
-            };
-        },
-        [this](const QString& message) {
-            messenger().error(this, message);
-            Q_EMIT readDone();
-        });
+    readPanel(false);
 }
 
 void TfmAudit::showCounts(const jobs::TriggerCounts& counts)

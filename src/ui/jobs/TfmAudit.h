@@ -65,6 +65,7 @@ private:
     void build();
     void setTexts();
     void showCounts(const jobs::TriggerCounts& counts);
+    void readPanel(bool activation);
     Messenger& messenger() const;
 
     db::Session& m_session;
