@@ -16,7 +16,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::CompareCommand", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 qsizetype nameStart(const QString& path)

@@ -11,7 +11,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::structure::StructureComparer", text);
+    return QCoreApplication::translate("vexa::structure", text);
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -194,11 +194,12 @@ QString StructureComparison::message() const
     case ComparisonOutcome::Compared:
         return {};
     case ComparisonOutcome::CurrentEmpty:
-        return tr("DESTINATION IS EMPTY");
+        return QCoreApplication::translate("vexa::structure::StructureComparer", "DESTINATION IS EMPTY");
     case ComparisonOutcome::ReferenceEmpty:
-        return tr("SOURCE IS EMPTY");
+        return QCoreApplication::translate("vexa::structure::StructureComparer", "SOURCE IS EMPTY");
     case ComparisonOutcome::NoSections:
-        return tr("The reference structure holds no section: nothing was compared");
+        return QCoreApplication::translate("vexa::structure::StructureComparer",
+                                           "The reference structure holds no section: nothing was compared");
     }
     return {};
 }

@@ -13,7 +13,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::structure::StructureFile", text);
+    return QCoreApplication::translate("vexa::structure", text);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::structure::StructureGenerator", text);
+    return QCoreApplication::translate("vexa::structure", text);
 }
 
 // One round trip fetches up to 100 lines joined by LF in :txt. A line that would take the text past

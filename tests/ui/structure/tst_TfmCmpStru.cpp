@@ -154,9 +154,10 @@ private Q_SLOTS:
         w.loadDest(env.write("c.sfg", kCurrent));
         w.btCompareClick();
         QCOMPARE(w.comparison().stNapak(), 2);
-        QVERIFY(w.comparison().bError[0].napaka.endsWith(language == QLatin1String("SLO")
-                                                             ? QString::fromUtf8("NE OBSTAJA")
-                                                             : QStringLiteral("DOES NOT EXISTS")));
+        QVERIFY2(w.comparison().bError[0].napaka.endsWith(language == QLatin1String("SLO")
+                                                              ? QString::fromUtf8("NE OBSTAJA")
+                                                              : QStringLiteral("DOES NOT EXISTS")),
+                 qPrintable(w.comparison().bError[0].napaka));
         w.resize(860, 520);
         test::saveShot(&w, QStringLiteral("cmpstru_%1.png").arg(language));
     }
