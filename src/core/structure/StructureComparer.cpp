@@ -232,21 +232,23 @@ StructureComparison compareStructures(const QString& reference, const QString& c
         return result;
     }
     const std::vector<Section> present = sectionsOf(common::splitLines(current), false);
-    QHash<QString, const Section*> byHeader;
+    // A header written twice is matched occurrence by occurrence: the second reference section with it
+    // against the second current one (or the last there is).
+    QHash<QString, std::vector<const Section*>> byHeader;
     byHeader.reserve(static_cast<qsizetype>(present.size()));
-    for (const Section& s : present) {
-        if (!byHeader.contains(s.header))
-            byHeader.insert(s.header, &s);
-    }
+    for (const Section& s : present)
+        byHeader[s.header].push_back(&s);
+    QHash<QString, std::size_t> seen;
     for (const Section& s : wanted) {
         ++result.sections;
         QString difference;
         const auto hit = byHeader.constFind(s.header);
+        const std::size_t occurrence = seen[s.header]++;
         if (hit == byHeader.constEnd()) {
             difference = nizNeObstaja();
         } else {
             const QStringList b = trimmedBody(s.body);
-            const QStringList c = trimmedBody((*hit)->body);
+            const QStringList c = trimmedBody(hit->at(std::min(occurrence, hit->size() - 1))->body);
             if (b == c)
                 continue;
             const tipError probe = recordFor(s.header, {});

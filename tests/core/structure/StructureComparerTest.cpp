@@ -246,3 +246,30 @@ TEST(DifferencesFile, HeaderThenIndentedRecordsWrittenCrLfUtf8)
     EXPECT_FALSE(bad.ok);
     EXPECT_TRUE(bad.message.contains("x.dfr")) << bad.message.toStdString();
 }
+
+TEST(StructureComparer, RepeatedHeadersMatchInTurn)
+{
+    const QString reference = file({"###TABLE#T#", "ID NUMBER", "###TABLE#T#", "ID DATE"});
+    const struct {
+        const char* what;
+        QString current;
+        QStringList napake;
+    } cases[] = {
+        {"the same file", reference, {}},
+        {"written once: the later reference section meets the only one",
+         file({"###TABLE#T#", "ID NUMBER"}),
+         {"ID DATE  -->  ID NUMBER"}},
+        {"the other order",
+         file({"###TABLE#T#", "ID DATE", "###TABLE#T#", "ID NUMBER"}),
+         {"ID NUMBER  -->  ID DATE", "ID DATE  -->  ID NUMBER"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StructureComparison r = compareStructures(reference, c.current);
+        ASSERT_TRUE(r.ok());
+        QStringList napake;
+        for (const tipError& e : r.bError)
+            napake << e.napaka;
+        EXPECT_EQ(napake, c.napake);
+    }
+}
