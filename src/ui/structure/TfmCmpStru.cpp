@@ -5,6 +5,7 @@
 #include "core/shell/AppState.h"
 #include "core/structure/DifferencesFile.h"
 #include "core/structure/StructureFile.h"
+#include "ui/common/BatchWindow.h"
 #include "ui/common/SessionWorker.h"
 #include "ui/shell/Messenger.h"
 
@@ -391,9 +392,16 @@ bool TfmCmpStru::busy() const
 
 void TfmCmpStru::setRunning(bool running)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_btCreate, m_btCompare, m_btSaveScript, m_btSaveDiff})
-        w->setEnabled(!running && w != m_btSaveScript && w != m_btSaveDiff);
+    m_btCreate->setEnabled(!running);
+    m_btCompare->setEnabled(!running);
     m_btStop->setEnabled(running);
+    // The save buttons come back with what they would save: the handlers of a finished run decide.
+    if (running) {
+        m_btSaveScript->setEnabled(false);
+        m_btSaveDiff->setEnabled(false);
+    } else {
+        m_btSaveDiff->setEnabled(!m_comparison.bError.empty());
+    }
 }
 
 void TfmCmpStru::btCreateClick()
@@ -636,17 +644,9 @@ TfmCmpStru* TfmCmpStru::openAutomatic(db::Session& session, shell::AppState& sta
     window->m_job = job;
     window->pAuto = true;
     // Until the chain has reported, a window that goes counts as a failure.
-    auto outcome = std::make_shared<batch::CompareRun>();
-    outcome->message = tr("The structure comparison window was closed before the comparison ended");
-    connect(window, &TfmCmpStru::workFinished, window, [outcome, window] {
-        if (window->lastRun())
-            *outcome = *window->lastRun();
-    });
-    if (finished)
-        connect(window, &QObject::destroyed,
-                [outcome, finished = std::move(finished)] { finished(*outcome); });
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    batch::CompareRun unfinished;
+    unfinished.message = tr("The structure comparison window was closed before the comparison ended");
+    showForBatch(window, &TfmCmpStru::workFinished, &TfmCmpStru::lastRun, unfinished, std::move(finished));
     return window;
 }
 
