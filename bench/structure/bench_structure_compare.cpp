@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 
 using namespace vexa;
 
@@ -41,24 +41,24 @@ void BM_CompareAgainstReading(benchmark::State& state)
         state.SkipWithError("cannot write the files");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration reading{}, comparing{};
+    // Processor time, not wall time: the machine is shared, and waiting for it is no cost of either step.
+    std::clock_t reading = 0, comparing = 0;
     int differences = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const std::clock_t t0 = std::clock();
         const structure::TextFileRead a = structure::readStructureFile(reference);
         const structure::TextFileRead b = structure::readStructureFile(current);
-        const auto t1 = Clock::now();
+        const std::clock_t t1 = std::clock();
         const structure::StructureComparison c = structure::compareStructures(a.text, b.text);
-        const auto t2 = Clock::now();
+        const std::clock_t t2 = std::clock();
         benchmark::DoNotOptimize(c.bError.data());
         differences = c.stNapak();
         reading += t1 - t0;
         comparing += t2 - t1;
     }
     const double n = double(state.iterations());
-    const double readMs = std::chrono::duration<double, std::milli>(reading).count() / n;
-    const double compareMs = std::chrono::duration<double, std::milli>(comparing).count() / n;
+    const double readMs = 1000.0 * double(reading) / CLOCKS_PER_SEC / n;
+    const double compareMs = 1000.0 * double(comparing) / CLOCKS_PER_SEC / n;
     state.counters["read_ms"] = readMs;
     state.counters["compare_ms"] = compareMs;
     state.counters["ratio"] = compareMs / readMs;

@@ -1,7 +1,5 @@
 #include "StructureComparer.h"
 
-#include "core/common/TextCodec.h"
-
 #include <QCoreApplication>
 #include <QHash>
 
@@ -16,17 +14,17 @@ QString tr(const char* text)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool isHeader(const QString& line)
+bool isHeader(QStringView line)
 {
     return line.startsWith(QLatin1String("###"));
 }
 
-bool isEndMarker(const QString& line)
+bool isEndMarker(QStringView line)
 {
     return line.startsWith(QLatin1String("###END##"));
 }
 
-QString withoutTrailingBlanks(const QString& line)
+QStringView withoutTrailingBlanks(QStringView line)
 {
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).isSpace())
@@ -34,81 +32,136 @@ QString withoutTrailingBlanks(const QString& line)
     return line.left(end);
 }
 
+// The lines of a text whatever its line breaks, as views into it: a large file is walked without a
+// string for each of its lines.
+std::vector<QStringView> linesOf(const QString& text)
+{
+    std::vector<QStringView> out;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        out.emplace_back(p + start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        out.emplace_back(p + start, n - start);
+    return out;
+}
+
 struct Section {
-    QString header;   // without trailing blanks
-    QStringList body; // as written, up to the next header
+    QStringView header;  // without trailing blanks
+    qsizetype begin = 0; // the body: lines [begin, end), up to the next header
+    qsizetype end = 0;
 };
 
 // The sections up to the end marker; text before the first header belongs to none.
-std::vector<Section> sectionsOf(const QStringList& lines, bool stopAtEnd)
+std::vector<Section> sectionsOf(const std::vector<QStringView>& lines, bool stopAtEnd)
 {
     std::vector<Section> out;
-    for (const QString& line : lines) {
-        if (isHeader(line)) {
-            if (isEndMarker(line)) {
-                if (stopAtEnd)
-                    break;
-                continue;
-            }
-            out.push_back({withoutTrailingBlanks(line), {}});
-        } else if (!out.empty()) {
-            out.back().body << line;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+        const QStringView line = lines[std::size_t(i)];
+        if (!isHeader(line)) {
+            if (!out.empty())
+                out.back().end = i + 1;
+            continue;
         }
+        if (isEndMarker(line)) {
+            if (stopAtEnd)
+                break;
+            continue;
+        }
+        out.push_back({withoutTrailingBlanks(line), i + 1, i + 1});
     }
     return out;
 }
 
-// Leading blanks and line breaks go, and so do blank lines at the end: where a body starts or how many
-// empty lines close it is no difference in the structure.
-QStringList trimmedBody(QStringList body)
-{
-    while (!body.isEmpty() && body.first().trimmed().isEmpty())
-        body.removeFirst();
-    while (!body.isEmpty() && body.last().trimmed().isEmpty())
-        body.removeLast();
-    if (!body.isEmpty()) {
-        qsizetype i = 0;
-        while (i < body.first().size() && body.first().at(i).isSpace())
-            ++i;
-        body.first().remove(0, i);
-    }
-    return body;
-}
+// A section's body without leading blanks and line breaks and without blank lines at the end: where a body
+// starts or how many empty lines close it is no difference in the structure.
+struct Body {
+    const std::vector<QStringView>* lines = nullptr;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype skip = 0; // leading blanks of the first line
 
-qsizetype textLength(const QStringList& body)
+    qsizetype size() const { return end - begin; }
+    QStringView at(qsizetype i) const
+    {
+        const QStringView l = (*lines)[std::size_t(begin + i)];
+        return i == 0 ? l.mid(skip) : l;
+    }
+    bool operator==(const Body& other) const
+    {
+        if (size() != other.size())
+            return false;
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (at(i) != other.at(i))
+                return false;
+        }
+        return true;
+    }
+    QStringList toList() const
+    {
+        QStringList out;
+        out.reserve(size());
+        for (qsizetype i = 0; i < size(); ++i)
+            out << at(i).toString();
+        return out;
+    }
+    qsizetype textLength() const
+    {
+        qsizetype n = 0;
+        for (qsizetype i = 0; i < size(); ++i)
+            n += at(i).size() + kCrLf.size();
+        return n;
+    }
+};
+
+Body trimmedBody(const std::vector<QStringView>& lines, const Section& s)
 {
-    qsizetype n = 0;
-    for (const QString& line : body)
-        n += line.size() + kCrLf.size();
-    return n;
+    Body b{&lines, s.begin, s.end, 0};
+    while (b.begin < b.end && lines[std::size_t(b.begin)].trimmed().isEmpty())
+        ++b.begin;
+    while (b.end > b.begin && lines[std::size_t(b.end - 1)].trimmed().isEmpty())
+        --b.end;
+    if (b.begin < b.end) {
+        const QStringView first = lines[std::size_t(b.begin)];
+        while (b.skip < first.size() && first.at(b.skip).isSpace())
+            ++b.skip;
+    }
+    return b;
 }
 
 // A primary key's line is compared without the " UNIQUE" some generators add.
-QString comparable(const QString& line)
+QStringView comparable(QStringView line)
 {
-    QString l = line.trimmed();
+    QStringView l = line.trimmed();
     if (l.startsWith(QLatin1String("PK_")) && l.endsWith(QLatin1String(" UNIQUE")))
-        l = l.left(l.size() - 7).trimmed();
+        l = l.chopped(7).trimmed();
     return l;
 }
 
-QStringList compareTable(const QStringList& reference, const QStringList& current)
+QStringList compareTable(const Body& reference, const Body& current)
 {
-    std::vector<QString> lines;
-    std::vector<bool> used;
-    QHash<QString, std::vector<int>> index;
-    for (const QString& c : current) {
-        const QString l = comparable(c);
-        if (l.isEmpty())
-            continue;
-        index[l].push_back(static_cast<int>(lines.size()));
-        lines.push_back(l);
-        used.push_back(false);
+    std::vector<QStringView> lines;
+    lines.reserve(std::size_t(current.size()));
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        const QStringView l = comparable(current.at(i));
+        if (!l.isEmpty())
+            lines.push_back(l);
     }
+    std::vector<char> used(lines.size(), 0);
+    // Both sides usually list a table in the same order: the line after the last match is tried first.
+    std::size_t next = 0;
     QStringList reports;
     QString prefix;
-    for (const QString& r : reference) {
-        const QString l = comparable(r);
+    for (qsizetype r = 0; r < reference.size(); ++r) {
+        const QStringView l = comparable(reference.at(r));
         if (l.isEmpty())
             continue;
         if (l.startsWith(QLatin1String("#CON")))
@@ -117,36 +170,39 @@ QStringList compareTable(const QStringList& reference, const QStringList& curren
             prefix = QStringLiteral("IDX:");
         if (l.startsWith(QLatin1String("SYS_")))
             continue;
-        bool matched = false;
-        const auto hit = index.constFind(l);
-        if (hit != index.constEnd()) {
-            for (const int i : *hit) {
-                if (!used[i]) {
-                    used[i] = true;
-                    matched = true;
+        std::size_t at = lines.size();
+        if (next < lines.size() && !used[next] && lines[next] == l) {
+            at = next;
+        } else {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (!used[i] && lines[i] == l) {
+                    at = i;
                     break;
                 }
             }
         }
-        if (matched)
-            continue;
-        const qsizetype blank = l.indexOf(QLatin1Char(' '));
-        if (blank < 0) {
-            reports << prefix + l + QStringLiteral("  ") + nizNeObstaja();
+        if (at < lines.size()) {
+            used[at] = 1;
+            next = at + 1;
             continue;
         }
-        const QString w = l.left(blank + 1);
-        QString found;
+        const qsizetype blank = l.indexOf(QLatin1Char(' '));
+        if (blank < 0) {
+            reports << prefix + l.toString() + QStringLiteral("  ") + nizNeObstaja();
+            continue;
+        }
+        const QStringView w = l.left(blank + 1);
+        std::size_t found = lines.size();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (!used[i] && lines[i].startsWith(w)) {
-                found = lines[i];
+                found = i;
                 break;
             }
         }
-        if (found.isNull())
-            reports << prefix + w + QLatin1Char(' ') + nizNeObstaja();
+        if (found == lines.size())
+            reports << prefix + w.toString() + QLatin1Char(' ') + nizNeObstaja();
         else
-            reports << prefix + l + QStringLiteral("  -->  ") + found;
+            reports << prefix + l.toString() + QStringLiteral("  -->  ") + lines[found].toString();
     }
     return reports;
 }
@@ -226,19 +282,21 @@ StructureComparison compareStructures(const QString& reference, const QString& c
         result.outcome = ComparisonOutcome::ReferenceEmpty;
         return result;
     }
-    const std::vector<Section> wanted = sectionsOf(common::splitLines(reference), true);
+    const std::vector<QStringView> referenceLines = linesOf(reference);
+    const std::vector<Section> wanted = sectionsOf(referenceLines, true);
     if (wanted.empty()) {
         result.outcome = ComparisonOutcome::NoSections;
         return result;
     }
-    const std::vector<Section> present = sectionsOf(common::splitLines(current), false);
+    const std::vector<QStringView> currentLines = linesOf(current);
+    const std::vector<Section> present = sectionsOf(currentLines, false);
     // A header written twice is matched occurrence by occurrence: the second reference section with it
     // against the second current one (or the last there is).
-    QHash<QString, std::vector<const Section*>> byHeader;
+    QHash<QStringView, std::vector<const Section*>> byHeader;
     byHeader.reserve(static_cast<qsizetype>(present.size()));
     for (const Section& s : present)
         byHeader[s.header].push_back(&s);
-    QHash<QString, std::size_t> seen;
+    QHash<QStringView, std::size_t> seen;
     for (const Section& s : wanted) {
         ++result.sections;
         QString difference;
@@ -247,18 +305,18 @@ StructureComparison compareStructures(const QString& reference, const QString& c
         if (hit == byHeader.constEnd()) {
             difference = nizNeObstaja();
         } else {
-            const QStringList b = trimmedBody(s.body);
-            const QStringList c = trimmedBody(hit->at(std::min(occurrence, hit->size() - 1))->body);
+            const Body b = trimmedBody(referenceLines, s);
+            const Body c = trimmedBody(currentLines, *hit->at(std::min(occurrence, hit->size() - 1)));
             if (b == c)
                 continue;
-            const tipError probe = recordFor(s.header, {});
+            const tipError probe = recordFor(s.header.toString(), {});
             if (probe.tip == QLatin1String("TABLE"))
                 difference = compareTable(b, c).join(kCrLf);
             else if (probe.tip.startsWith(QLatin1String("INDEX")))
-                difference = b.join(kCrLf) + QStringLiteral("  -->  ") + c.join(kCrLf);
+                difference = b.toList().join(kCrLf) + QStringLiteral("  -->  ") + c.toList().join(kCrLf);
             else
-                difference = nizNiEnako() + QLatin1Char(' ') + QString::number(textLength(b)) +
-                             QStringLiteral("  ") + QString::number(textLength(c));
+                difference = nizNiEnako() + QLatin1Char(' ') + QString::number(b.textLength()) +
+                             QStringLiteral("  ") + QString::number(c.textLength());
         }
         if (difference.isEmpty())
             continue;
@@ -266,7 +324,7 @@ StructureComparison compareStructures(const QString& reference, const QString& c
             result.tooMany = true;
             break;
         }
-        result.bError.push_back(recordFor(s.header, difference));
+        result.bError.push_back(recordFor(s.header.toString(), difference));
     }
     return result;
 }
