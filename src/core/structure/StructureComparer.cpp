@@ -64,19 +64,22 @@ struct Section {
 std::vector<Section> sectionsOf(const std::vector<QStringView>& lines, bool stopAtEnd)
 {
     std::vector<Section> out;
+    bool open = false; // lines after an end marker belong to no section
     for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
         const QStringView line = lines[std::size_t(i)];
         if (!isHeader(line)) {
-            if (!out.empty())
+            if (open)
                 out.back().end = i + 1;
             continue;
         }
         if (isEndMarker(line)) {
             if (stopAtEnd)
                 break;
+            open = false;
             continue;
         }
         out.push_back({withoutTrailingBlanks(line), i + 1, i + 1});
+        open = true;
     }
     return out;
 }

@@ -273,3 +273,13 @@ TEST(StructureComparer, RepeatedHeadersMatchInTurn)
         EXPECT_EQ(napake, c.napake);
     }
 }
+
+TEST(StructureComparer, TextAfterTheEndMarkerBelongsToNoSection)
+{
+    // A file compared with itself: the reference stops at the marker, the current file must not add what
+    // follows it to the section before.
+    const QString text = file({"###PROCEDURE#P#", "begin null; end;", "###END##", "written by hand"});
+    const StructureComparison r = compareStructures(text, text);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.bError.empty());
+}
