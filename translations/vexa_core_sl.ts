@@ -67,6 +67,34 @@
         <source>The versions match, but %1 could not be renamed to %2: %3</source>
         <translation>Verzije se ujemajo, vendar datoteke %1 ni mogoče preimenovati v %2: %3</translation>
     </message>
+    <message>
+        <source>COMPARE needs the reference structure file</source>
+        <translation>COMPARE potrebuje primerjalno datoteko strukture</translation>
+    </message>
+    <message>
+        <source>COMPARE needs the file for the current structure</source>
+        <translation>COMPARE potrebuje datoteko za trenutno strukturo</translation>
+    </message>
+    <message>
+        <source>The reference structure file %1 was not found</source>
+        <translation>Primerjalne datoteke strukture %1 ni mogoče najti</translation>
+    </message>
+    <message>
+        <source>The folder of %1 does not exist</source>
+        <translation>Mapa datoteke %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>The structure was not generated: %1</source>
+        <translation>Struktura ni bila kreirana: %1</translation>
+    </message>
+    <message>
+        <source>no differences, %1 sections compared</source>
+        <translation>ni razlik, primerjanih sekcij: %1</translation>
+    </message>
+    <message>
+        <source>%1 objects differ, written to %2</source>
+        <translation>objektov z razlikami: %1, zapisano v %2</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::Batch</name>
@@ -990,12 +1018,67 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <source>%1 differs from what was read before: %2</source>
         <translation>%1 se razlikuje od prej prebranega: %2</translation>
     </message>
+    <message>
+        <source>DOES NOT EXISTS</source>
+        <translation>NE OBSTAJA</translation>
+    </message>
+    <message>
+        <source>NOT EQUAL</source>
+        <translation>NI ENAKO</translation>
+    </message>
+    <message>
+        <source>SHEMAS ARE EQUAL</source>
+        <translation>NI RAZLIK</translation>
+    </message>
+    <message>
+        <source>MORE THAN 500 ERRORS</source>
+        <translation>VEČ KOT 500 NAPAK</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Ni mogoče brati %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Ni mogoče pisati %1: %2</translation>
+    </message>
+    <message>
+        <source>CREATING</source>
+        <translation>KREIRANJE</translation>
+    </message>
+    <message>
+        <source>PREPARING SCRIPT</source>
+        <translation>PRIPRAVA SHEME</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Ustavljeno</translation>
+    </message>
+    <message>
+        <source>The structure package returned no line and no end</source>
+        <translation>Paket strukture ni vrnil ne vrstice ne konca</translation>
+    </message>
 </context>
 <context>
     <name>vexa::structure::DisabledKeys</name>
     <message>
         <source>The columns of %1 and of the key it references do not pair up</source>
         <translation>Kolone %1 in ključa, na katerega kaže, se ne ujemajo</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::structure::StructureComparer</name>
+    <message>
+        <source>DESTINATION IS EMPTY</source>
+        <translation>PRAZNA TRENUTNA SHEMA</translation>
+    </message>
+    <message>
+        <source>SOURCE IS EMPTY</source>
+        <translation>PRAZNA PRIMERJALNA SHEMA</translation>
+    </message>
+    <message>
+        <source>The reference structure holds no section: nothing was compared</source>
+        <translation>Primerjalna struktura nima nobene sekcije: nič ni bilo primerjano</translation>
     </message>
 </context>
 <context>

@@ -1037,6 +1037,130 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmCmpStru</name>
+    <message>
+        <source>Compare structure</source>
+        <translation>Primerjanje struktur</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>Datoteka</translation>
+    </message>
+    <message>
+        <source>Show Original</source>
+        <translation>Prikaži primerjalno shemo</translation>
+    </message>
+    <message>
+        <source>Show Current</source>
+        <translation>Prikaži trenutno shemo</translation>
+    </message>
+    <message>
+        <source>Create </source>
+        <translation>Kreiraj shemo</translation>
+    </message>
+    <message>
+        <source>&amp;Compare</source>
+        <translation>Primerjaj</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>Open original script</source>
+        <translation>Prikaži primerjalno shemo</translation>
+    </message>
+    <message>
+        <source>Open current script</source>
+        <translation>Prikaži trenutno shemo</translation>
+    </message>
+    <message>
+        <source>Create script</source>
+        <translation>Kreiraj shemo</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Primerjaj shemi</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Datoteka:</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Upor:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Kreiraj</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Ustavi</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Source:</source>
+        <translation>Prava:</translation>
+    </message>
+    <message>
+        <source>Original:</source>
+        <translation>Trenutna:</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <comment>button</comment>
+        <translation>&amp;Primerjaj</translation>
+    </message>
+    <message>
+        <source>&amp;Save differences</source>
+        <translation>Shrani razlike</translation>
+    </message>
+    <message>
+        <source>TYPE</source>
+        <translation>TIP</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>IME</translation>
+    </message>
+    <message>
+        <source>SOURCE   --&gt;  ORIGINAL</source>
+        <translation>NEPRAVILNO   --&gt;  PRAVILNO</translation>
+    </message>
+    <message>
+        <source>SOURCE</source>
+        <translation>PRIMERJALNA SHEMA</translation>
+    </message>
+    <message>
+        <source>DESTINATION</source>
+        <translation>TRENUTNA SHEMA</translation>
+    </message>
+    <message>
+        <source>CREATE SOURCE</source>
+        <translation>KREIRAJ PRIMERJALNO SHEMO</translation>
+    </message>
+    <message>
+        <source>COMPARE STRUCTURE</source>
+        <translation>PRIMERJAVA SHEM</translation>
+    </message>
+    <message>
+        <source>The structure comparison window was closed before the comparison ended</source>
+        <translation>Okno primerjave struktur je bilo zaprto, preden se je primerjava končala</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmComments</name>
     <message>
         <source>User Comments</source>

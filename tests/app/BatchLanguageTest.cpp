@@ -37,13 +37,13 @@ TEST(BatchLanguage, LanguageLineOfTheCommandFileChoosesTheMessages)
         QString line;
         QString missing;
     } cases[] = {
-        {"ANG", "line 3 OWNER KALM: OK", "COMPARE: not available in this build"},
-        {"SLO", "vrstica 3 OWNER KALM: OK", "COMPARE: v tej izdaji ni na voljo"},
+        {"ANG", "line 3 OWNER KALM: OK", "CHECK_TABLES: not available in this build"},
+        {"SLO", "vrstica 3 OWNER KALM: OK", "CHECK_TABLES: v tej izdaji ni na voljo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         const QString out = runCommandFile(QByteArray("LANGUAGE ") + c.language +
-                                           "\nCONNECT kalm secret prod\nOWNER kalm\nCOMPARE a.sfg b.sfg\n");
+                                           "\nCONNECT kalm secret prod\nOWNER kalm\nCHECK_TABLES kalm\n");
         EXPECT_TRUE(out.contains(c.line)) << out.toStdString();
         EXPECT_TRUE(out.contains(c.missing)) << out.toStdString();
     }

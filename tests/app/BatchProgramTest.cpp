@@ -2,14 +2,13 @@
 
 #include "core/Version.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -76,8 +75,8 @@ TEST(BatchProgram, UsageErrorsExitWithTwoAndNameTheArgument)
 
 TEST(BatchProgram, QueryPrintsTabSeparatedRows)
 {
-    const Result r = runBatch({"--replay", kScenario, "--execute",
-                               "select id, name, created\n  from people order by id"});
+    const Result r =
+        runBatch({"--replay", kScenario, "--execute", "select id, name, created\n  from people order by id"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("1\tKALM\t\n"
                                     "2\t\t2024-01-02 03:04:05\n"
@@ -181,7 +180,8 @@ TEST(BatchProgram, CommandListReportsEachCommandAndExitsByTheWholeRun)
          {},
          "CONNECT KALM@PROD: OK\nline 3 OWNER KALM: OK\nline 4: unknown command UNKNOWN, ignored\n"
          "line 5 SCRIPT UPG_5: OK (already stored (3 statements), not run again)\n"
-         "line 6 LASTVERSIONCHECK UPG_5,UPG_6: OK\nline 7 ERRORS: OK\n5 commands, 0 failed, 1 lines ignored\n",
+         "line 6 LASTVERSIONCHECK UPG_5,UPG_6: OK\nline 7 ERRORS: OK\n5 commands, 0 failed, 1 lines "
+         "ignored\n",
          1,
          ""},
         // The file's CONNECT takes the password from the command line; the list stops at the check.
@@ -202,9 +202,10 @@ TEST(BatchProgram, CommandListReportsEachCommandAndExitsByTheWholeRun)
          1,
          ""},
         {"not in this build",
-         "CONNECT kalm secret prod\nCOMPARE a.sfg b.sfg\n",
+         "CONNECT kalm secret prod\nCHECK_TABLES kalm t%\n",
          {},
-         "CONNECT KALM@PROD: OK\nline 2 COMPARE A.SFG B.SFG: FAILED: COMPARE: not available in this build\n"
+         "CONNECT KALM@PROD: OK\nline 2 CHECK_TABLES KALM T%: FAILED: CHECK_TABLES: not available in this "
+         "build\n"
          "2 commands, 1 failed\n",
          1,
          ""},

@@ -107,6 +107,21 @@ public:
             QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
                 .arg(QStringLiteral("SHOWLOG")));
     }
+    // COMPARE: generates the structure of schema KALM's tables into the file `current`, compares it with the
+    // reference structure file `source` and writes the differences, with the organisation header, to the
+    // report of kind "DF" named from `differences` (empty: "razlike.txt" in the report folder). ok when the
+    // chain ran to its end; differences are its product, not a failure, and the message says how many and
+    // where they were written.
+    virtual HostOutcome compareStructures(const QString& source, const QString& current,
+                                          const QString& differences)
+    {
+        (void)source;
+        (void)current;
+        (void)differences;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("COMPARE")));
+    }
     // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
     virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
     // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are

@@ -1,6 +1,7 @@
 #include "SessionBatchHost.h"
 
 #include "BatchRunner.h"
+#include "CompareCommand.h"
 #include "core/db/Session.h"
 #include "core/scripts/GrantRights.h"
 #include "core/scripts/VersionCheck.h"
@@ -50,6 +51,16 @@ HostOutcome SessionBatchHost::checkVersions(const QString& file, const QString& 
     if (!r.matches())
         return HostOutcome::failure(scripts::versionFailureMessage(r));
     return HostOutcome::success(r.summary());
+}
+
+HostOutcome SessionBatchHost::compareStructures(const QString& source, const QString& current,
+                                                const QString& differences)
+{
+    const CompareJob job = compareJob(m_session, source, current, differences, m_state.currReportDir);
+    if (!job.ok)
+        return HostOutcome::failure(job.message);
+    const std::atomic<bool> stop{false};
+    return compareOutcome(runCompareChain(m_session, job, {}, stop), job);
 }
 
 HostOutcome SessionBatchHost::setRestrictedSession(const QString& mode)

@@ -29,6 +29,9 @@ public:
     HostOutcome grantRights(const QString& owner, const QString& grantee) override;
     // The version check inline on the main session; every difference goes to showError() as one line.
     HostOutcome checkVersions(const QString& file, const QString& owner, const QString& types) override;
+    // The structure comparison inline on the main session.
+    HostOutcome compareStructures(const QString& source, const QString& current,
+                                  const QString& differences) override;
     std::optional<QString> unrestrictedSessions(QString* error) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     // When the business system does not allow the switch nothing happens, and that is no failure.

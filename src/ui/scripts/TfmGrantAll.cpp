@@ -2,6 +2,7 @@
 
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
+#include "ui/common/BatchWindow.h"
 #include "ui/common/SessionWorker.h"
 #include "ui/common/ToolLook.h"
 
@@ -204,18 +205,11 @@ TfmGrantAll* TfmGrantAll::openAutomatic(db::Session& session, const shell::AppSt
     window->m_edGrantee->setText(grantee);
     window->pAuto = true;
     // Until its pass has reported, a window that goes counts as a failure: it never reports a success.
-    auto outcome = std::make_shared<scripts::GrantResult>();
-    outcome->status = QStringLiteral("ERRORS");
-    outcome->message = tr("The rights window was closed before its pass ran");
-    connect(window, &TfmGrantAll::passFinished, window, [outcome, window] {
-        if (window->lastResult())
-            *outcome = *window->lastResult();
-    });
-    if (finished)
-        connect(window, &QObject::destroyed,
-                [outcome, finished = std::move(finished)] { finished(*outcome); });
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    scripts::GrantResult unfinished;
+    unfinished.status = QStringLiteral("ERRORS");
+    unfinished.message = tr("The rights window was closed before its pass ran");
+    showForBatch(window, &TfmGrantAll::passFinished, &TfmGrantAll::lastResult, unfinished,
+                 std::move(finished));
     return window;
 }
 

@@ -3,10 +3,12 @@
 #include "Messenger.h"
 #include "TfmMain.h"
 #include "core/batch/BatchRunner.h"
+#include "core/batch/CompareCommand.h"
 #include "core/scripts/InvalidObjects.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
+#include "ui/structure/TfmCmpStru.h"
 #include "ui/version/TfmCheckVersion.h"
 
 #include <QAction>
@@ -210,6 +212,27 @@ batch::HostOutcome GuiBatchHost::checkVersions(const QString& file, const QStrin
     if (r.matches())
         return batch::HostOutcome::success(r.summary());
     return batch::HostOutcome::failure(scripts::versionFailureMessage(r));
+}
+
+batch::HostOutcome GuiBatchHost::compareStructures(const QString& source, const QString& current,
+                                                   const QString& differences)
+{
+    const batch::CompareJob job =
+        batch::compareJob(m_session, source, current, differences, m_state.currReportDir);
+    if (!job.ok) {
+        showError(job.message);
+        return batch::HostOutcome::failure(job.message);
+    }
+    // The window runs the chain on its own worker and closes itself when it ended; a failure keeps it
+    // open, saying why, until someone closes it. This run waits until it has gone.
+    auto end = std::make_shared<WindowEnd<batch::CompareRun>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmCmpStru::openAutomatic(main.osOracle(), main.state(), job, &main,
+                                  [end](const batch::CompareRun& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return batch::compareOutcome(end->result, job);
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

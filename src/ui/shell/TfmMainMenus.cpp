@@ -18,6 +18,7 @@
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/scripts/TfmtableUtil.h"
+#include "ui/structure/TfmCmpStru.h"
 #include "ui/structure/TfmDisRef.h"
 #include "ui/structure/TfmDisTrigg.h"
 #include "ui/structure/TfmTableStru.h"
@@ -163,7 +164,9 @@ void TfmMain::buildMenus()
     connect(unrestricted, &QAction::triggered, this, &TfmMain::listUnrestrictedSessionsToUser);
     addEntry(u, "mmLongLogins", QT_TR_NOOP("Show logins under..."), notBuilt);
     m_mmRefreshTables = addEntry(u, "mmRefreshTables", QT_TR_NOOP("Refresh &Tables"), notBuilt);
-    addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), notBuilt);
+    QAction* compare = addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), true);
+    connect(compare, &QAction::triggered, this,
+            [this] { (new TfmCmpStru(*m_osOracle, m_state, nullptr, this))->show(); });
     addEntry(u, "mmCheckTables", QT_TR_NOOP("C&heck tables"), notBuilt);
     addEntry(u, "mmRepairTable", QT_TR_NOOP("&Repair table"), notBuilt);
     QAction* disabledKeys =

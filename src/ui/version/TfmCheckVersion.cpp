@@ -3,6 +3,7 @@
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
+#include "ui/common/BatchWindow.h"
 #include "ui/common/SessionCalls.h"
 #include "ui/common/ToolLook.h"
 #include "ui/shell/Messenger.h"
@@ -338,17 +339,10 @@ TfmCheckVersion* TfmCheckVersion::openAutomatic(db::Session& session, shell::App
     window->pObjects = types.isEmpty() ? QStringLiteral("ALL") : types;
     window->pAuto = true;
     // Until its comparison has reported, a window that goes counts as a failure.
-    auto outcome = std::make_shared<scripts::VersionComparison>();
-    outcome->message = tr("The version check window was closed before its comparison ended");
-    connect(window, &TfmCheckVersion::workFinished, window, [outcome, window] {
-        if (window->lastComparison())
-            *outcome = *window->lastComparison();
-    });
-    if (finished)
-        connect(window, &QObject::destroyed,
-                [outcome, finished = std::move(finished)] { finished(*outcome); });
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    scripts::VersionComparison unfinished;
+    unfinished.message = tr("The version check window was closed before its comparison ended");
+    showForBatch(window, &TfmCheckVersion::workFinished, &TfmCheckVersion::lastComparison, unfinished,
+                 std::move(finished));
     return window;
 }
 

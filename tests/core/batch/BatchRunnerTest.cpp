@@ -253,10 +253,13 @@ TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
         text += QString(c) + " x\n";
     const BatchResult r = runFile(text + "OWNER duzezo\n");
     EXPECT_EQ(failedLines(r).size(), 6);
-    EXPECT_EQ(host.errors.size(), 4) << "SISTEM and SHOWLOG are commands of this build, carried by the host";
-    EXPECT_EQ(host.errors.front(), "COMPARE: not available in this build");
-    // A host that cannot carry SISTEM or SHOWLOG out fails the command and says so in its report line.
+    EXPECT_EQ(host.errors.size(), 3)
+        << "COMPARE, SISTEM and SHOWLOG are commands of this build, carried by the host";
+    EXPECT_EQ(host.errors.front(), "CHECK_TABLES: not available in this build");
+    // A host that cannot carry COMPARE, SISTEM or SHOWLOG out fails the command and says so in its report
+    // line.
     ASSERT_GE(r.commands.size(), 6u);
+    EXPECT_EQ(r.commands[0].message, "COMPARE: not available yet");
     EXPECT_EQ(r.commands[2].message, "SISTEM: not available yet");
     EXPECT_EQ(r.commands[5].message, "SHOWLOG: not available yet");
     EXPECT_EQ(state.currOwner, "DUZEZO");
@@ -448,9 +451,9 @@ TEST_F(Runner, MessagesInSlovenian)
 {
     test::TextsApp texts;
     ASSERT_TRUE(texts.slovenian());
-    runFile("LARGERB yes\nCOMPARE x\n");
-    EXPECT_EQ(host.errors,
-              QStringList({"LARGERB sprejme ON ali OFF, ne \"YES\"", "COMPARE: v tej izdaji ni na voljo"}));
+    runFile("LARGERB yes\nCHECK_TABLES x\n");
+    EXPECT_EQ(host.errors, QStringList({"LARGERB sprejme ON ali OFF, ne \"YES\"",
+                                        "CHECK_TABLES: v tej izdaji ni na voljo"}));
     EXPECT_EQ(noDatabaseMessage(), "Za CONNECT ni podane baze");
     texts.english();
 }

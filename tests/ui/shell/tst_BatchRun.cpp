@@ -104,7 +104,7 @@ private Q_SLOTS:
             << QByteArray("RESTRICTEDLOGIN FOO") << "RESTRICTEDLOGIN takes ENABLE or DISABLE, not \"FOO\""
             << false;
         QTest::newRow("command not in this build")
-            << QByteArray("COMPARE UPG_1") << "COMPARE: not available in this build" << false;
+            << QByteArray("CHECK_TABLES KALM") << "CHECK_TABLES: not available in this build" << false;
         QTest::newRow("owner that is no name") << QByteArray("OWNER \"A B\"") << "A B" << false;
         QTest::newRow("invalid objects remain") << QByteArray("ERRORS") << "" << true;
         QTest::newRow("errors of an owner that is no name") << QByteArray("ERRORS \"A B\"") << "A B" << true;
