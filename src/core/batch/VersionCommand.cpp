@@ -22,7 +22,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::VersionCommand", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::scripts::VersionCheck", text);
+    return QCoreApplication::translate("vexa::scripts", text);
 }
 
 const QString kObjectsSql =
@@ -238,7 +238,10 @@ QString defaultVersionFilePath()
 
 QString VersionComparison::summary() const
 {
-    return tr("%1 objects compared, %2 without a version marker").arg(compared).arg(withoutMarker);
+    return QCoreApplication::translate("vexa::scripts::VersionComparison",
+                                       "%1 objects compared, %2 without a version marker")
+        .arg(compared)
+        .arg(withoutMarker);
 }
 
 VersionComparison compareVersions(const std::vector<VersionEntry>& database,

@@ -21,7 +21,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::structure::ForeignKeyScript", text);
+    return QCoreApplication::translate("vexa::structure", text);
 }
 
 QString quoted(QString name)

@@ -15,7 +15,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::structure::TableDictionary", text);
+    return QCoreApplication::translate("vexa::structure", text);
 }
 
 const QLatin1String kCrLf("\r\n");

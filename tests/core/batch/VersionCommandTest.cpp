@@ -1,8 +1,11 @@
 #include "core/batch/VersionCommand.h"
 
 #include "ReplayFixture.h"
+#include "TextsApp.h"
 #include "core/batch/SessionBatchHost.h"
+#include "core/scripts/VersionCheck.h"
 #include "core/shell/AppState.h"
+#include "core/structure/TableDictionary.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,4 +136,22 @@ TEST(VersionCommand, ADifferenceOrAMissingPieceFailsAndLeavesTheFiles)
                                    ? QStringList{"VERSION: PACKAGE BODY PCK_X expected V01.05 found V01.04"}
                                    : QStringList{});
     }
+}
+
+// Texts of engines that look them up through a helper of their own come out in Slovenian too: the helper
+// must ask the context the translation file keeps them in.
+TEST(EngineTexts, HelpersLookUpTheContextOfTheTranslationFile)
+{
+    test::TextsApp app;
+    ASSERT_TRUE(app.slovenian());
+    vexa::testing::ReplayFixture f;
+    f.connect(QStringLiteral("KALM"));
+    shell::AppState state;
+    VersionHost host(f.session, state);
+    EXPECT_EQ(runVersionCommand(host, state, "OSN", "", "ALL").message, "VERSION potrebuje lastnika");
+    EXPECT_TRUE(structure::checkLink("no link!").message.contains("Povezava na bazo"));
+    scripts::VersionComparison compared;
+    compared.compared = 3;
+    EXPECT_EQ(compared.summary(), "Primerjanih objektov: 3, brez oznake verzije: 0");
+    app.english();
 }
