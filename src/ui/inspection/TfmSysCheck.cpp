@@ -262,13 +262,17 @@ void TfmSysCheck::btStopClick()
 
 void TfmSysCheck::showStep(const inspection::CheckStepReport& report)
 {
-    QLabel* step = m_steps[indexOf(report.step)];
-    QLabel* result = m_results[indexOf(report.step)];
+    // A step's label is red from its start until the next step starts: the row counts report each table
+    // beside the label while the step still runs.
+    if (report.running || report.step == CheckStep::Final) {
+        for (QLabel* step : m_steps)
+            paint(step, nullptr);
+    }
     if (report.running) {
-        paint(step, "red");
+        paint(m_steps[indexOf(report.step)], "red");
         return;
     }
-    paint(step, nullptr);
+    QLabel* result = m_results[indexOf(report.step)];
     result->setText(report.result);
     paint(result, report.problem ? "red" : "green");
 }
