@@ -304,15 +304,10 @@ TfmSysCheck* TfmSysCheck::openAutomatic(db::Session& session, shell::AppState& s
     window->m_edShrani->setText(reportName);
     window->m_edShraniSHR->setText(copyName);
     // Until its check has ended, a window that goes counts as a failure.
-    auto outcome = std::make_shared<batch::HostOutcome>(
-        batch::HostOutcome::failure(tr("The system check window was closed before its check ended")));
-    connect(window, &TfmSysCheck::checkEnded, window, [outcome, window] {
-        if (window->lastOutcome())
-            *outcome = *window->lastOutcome();
-    });
-    if (finished)
-        connect(window, &QObject::destroyed,
-                [outcome, finished = std::move(finished)] { finished(*outcome); });
+    reportWhenGone(
+        window, &TfmSysCheck::checkEnded,
+        batch::HostOutcome::failure(tr("The system check window was closed before its check ended")),
+        std::move(finished));
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     return window;

@@ -344,15 +344,9 @@ TfmVexaLog* TfmVexaLog::openAutomatic(db::Session& session, shell::AppState& sta
     auto* window = new TfmVexaLog(session, state, nullptr, parent);
     window->m_cbKind->setCurrentText(kind);
     window->autoStart = true;
-    auto outcome = std::make_shared<batch::HostOutcome>(
-        batch::HostOutcome::failure(tr("The log window was closed before its log was read")));
-    connect(window, &TfmVexaLog::readEnded, window, [outcome, window] {
-        if (window->lastOutcome())
-            *outcome = *window->lastOutcome();
-    });
-    if (finished)
-        connect(window, &QObject::destroyed,
-                [outcome, finished = std::move(finished)] { finished(*outcome); });
+    reportWhenGone(window, &TfmVexaLog::readEnded,
+                   batch::HostOutcome::failure(tr("The log window was closed before its log was read")),
+                   std::move(finished));
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     window->m_sgLog->setFocus();
