@@ -906,8 +906,39 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
     </message>
     <message>
-        <source>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
-        <translation>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
+        <source>SISTEM [file]: the system check; the report and the copy of the backup history are written in the folder of the file (default the report folder), a finding marks its name with !, a check that did not finish fails</source>
+        <translation>SISTEM [datoteka]: pregled sistema; poročilo in kopija zgodovine shranjevanj se zapišeta v mapo datoteke (privzeto v mapo poročil), ugotovitev označi ime z !, nedokončan pregled je napaka</translation>
+    </message>
+    <message>
+        <source>SHOWLOG kind: this month&apos;s log of the kind in the log viewer; a log that cannot be read fails the command</source>
+        <translation>SHOWLOG tip: dnevnik tega meseca izbranega tipa v pregledovalniku dnevnika; dnevnik, ki ga ni mogoče prebrati, je napaka ukaza</translation>
+    </message>
+    <message>
+        <source>COMPARE, CHECK_TABLES, IZVEDISQL, REFRESH: reported as not available; the program stays open</source>
+        <translation>COMPARE, CHECK_TABLES, IZVEDISQL, REFRESH: javijo, da niso na voljo; program ostane odprt</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmBeriFile</name>
+    <message>
+        <source>Read  Oracle&apos;s file</source>
+        <translation>Prikaži Oracle datoteko</translation>
+    </message>
+    <message>
+        <source>Directory:</source>
+        <translation>Direktorij</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Datoteka</translation>
+    </message>
+    <message>
+        <source>&amp;Read</source>
+        <translation>&amp;Beri</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>&amp;Konec</translation>
     </message>
 </context>
 <context>
@@ -1540,6 +1571,25 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmLongLogins</name>
+    <message>
+        <source>Logins smaller than...</source>
+        <translation>Prijave daljše kot...</translation>
+    </message>
+    <message>
+        <source>Logins smaller from :</source>
+        <translation>Prijave manjše od:</translation>
+    </message>
+    <message>
+        <source>(DD.MM.YYYY)</source>
+        <translation>DD.MM.LLLL</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmMain</name>
     <message>
         <source>A run over several installations is not available in this build</source>
@@ -1808,6 +1858,57 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>Exit</source>
         <translation>Izhod iz programa</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmPipes</name>
+    <message>
+        <source>Editing Pipes</source>
+        <translation>Ažuriranje pipe sistema</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Uporabnik:</translation>
+    </message>
+    <message>
+        <source>Pipe:</source>
+        <translation>Pipa:</translation>
+    </message>
+    <message>
+        <source>Sort:</source>
+        <translation>Sortiranje:</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Uporabnik</translation>
+    </message>
+    <message>
+        <source>Pipe</source>
+        <translation>Pipa</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Velikost</translation>
+    </message>
+    <message>
+        <source>Only hanging pipes</source>
+        <translation>Samo viseče pipe</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Close Pipe</source>
+        <translation>&amp;Zapri pipo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>&amp;Konec</translation>
+    </message>
+    <message>
+        <source>Delete pipe ?</source>
+        <translation>Brisanje ?</translation>
     </message>
 </context>
 <context>
@@ -2109,6 +2210,124 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmShowLog</name>
+    <message>
+        <source>Check connections</source>
+        <translation>&amp;Preveri prijavljene</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Ustavi</translation>
+    </message>
+    <message>
+        <source>Cnt</source>
+        <translation>Štev</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Upor</translation>
+    </message>
+    <message>
+        <source>OSuser</source>
+        <translation>OSupor</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Postaja</translation>
+    </message>
+    <message>
+        <source>DateFrom</source>
+        <translation>DatumOD</translation>
+    </message>
+    <message>
+        <source>DateTO</source>
+        <translation>DatumDO</translation>
+    </message>
+    <message>
+        <source>Stat</source>
+        <translation>Stat</translation>
+    </message>
+    <message>
+        <source>Module(Ver)</source>
+        <translation>Modul(Ver)</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Trajanje</translation>
+    </message>
+    <message>
+        <source>LoginFrom</source>
+        <translation>LoginFrom</translation>
+    </message>
+    <message>
+        <source>Log_conn</source>
+        <translation>Povezava</translation>
+    </message>
+    <message>
+        <source>Incorrect date: %1 (DD.MM.YYYY)</source>
+        <translation>Napačen datum: %1 (DD.MM.LLLL)</translation>
+    </message>
+    <message>
+        <source>CONNECTION CHANGED</source>
+        <translation>POVEZAVA NI AKTIVNA</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmSysCheck</name>
+    <message>
+        <source>Oracle check</source>
+        <translation>ORACLE - pregled</translation>
+    </message>
+    <message>
+        <source>SISTEM,ORACLE VIEW</source>
+        <translation>PREGLED SISTEMA,ORACLE BAZE</translation>
+    </message>
+    <message>
+        <source>Backup file (SHRANI.SHR) </source>
+        <translation>Datoteka za iskanje (SHRANI.SHR)</translation>
+    </message>
+    <message>
+        <source>Disk free space</source>
+        <translation>Zasedenost diskov</translation>
+    </message>
+    <message>
+        <source>Disabled constraints</source>
+        <translation>Ukinjeni konstrainti</translation>
+    </message>
+    <message>
+        <source>Nr.of records in tables</source>
+        <translation>Število zapisov v tabelah</translation>
+    </message>
+    <message>
+        <source>Save to:</source>
+        <translation>Shrani v:</translation>
+    </message>
+    <message>
+        <source>save SHRANI.SHR to:</source>
+        <translation>SHRANI.SHR kopiraj v:</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Začni</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Ustavi</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>&amp;Konec</translation>
+    </message>
+    <message>
+        <source>Enter the names of both files.</source>
+        <translation>Vpišite imeni obeh datotek.</translation>
+    </message>
+    <message>
+        <source>The system check window was closed before its check ended</source>
+        <translation>Okno pregleda sistema je bilo zaprto, preden se je pregled končal</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmTableStru</name>
     <message>
         <source>Table structure</source>
@@ -2278,6 +2497,73 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>The keys are not as they were before:</source>
         <translation>Ključi niso taki, kot so bili prej:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmVexaLog</name>
+    <message>
+        <source>&amp;Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Show KALMIRA Log File</source>
+        <translation>Prikaži VEXALOG datoteko</translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>Year:</source>
+        <translation>Leto:</translation>
+    </message>
+    <message>
+        <source>Month:</source>
+        <translation>Mesec:</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Trajanje:</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Išči:</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Ustavi</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Konec</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Uporabnik</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Akcija</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>&quot;%1&quot; ni najden.</translation>
+    </message>
+    <message>
+        <source>The log window was closed before its log was read</source>
+        <translation>Okno dnevnika je bilo zaprto, preden je bil dnevnik prebran</translation>
     </message>
 </context>
 <context>

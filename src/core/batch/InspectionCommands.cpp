@@ -11,10 +11,6 @@
 
 namespace vexa::batch {
 
-namespace {
-
-} // namespace
-
 QString existingFolderIgnoringCase(const QString& folder)
 {
     const QString path = QDir::fromNativeSeparators(folder);
@@ -82,21 +78,18 @@ SistemNames sistemNames(db::Session& session, const QString& p1, const QString& 
     return n;
 }
 
-HostOutcome runSistemCommand(db::Session& session, inspection::SystemProbe& probe, const QString& p1,
-                             const QString& reportFolderSetting, const std::atomic<bool>& stop)
+HostOutcome runSistemCheck(db::Session& session, inspection::SystemProbe& probe, const QString& reportName,
+                           const QString& copyName, const std::atomic<bool>& stop,
+                           const std::function<void(const inspection::CheckStepReport&)>& progress)
 {
-    SistemNames names;
     QStringList identification;
     try {
-        names = sistemNames(session, p1, reportFolderSetting);
-        if (!names.ok)
-            return HostOutcome::failure(names.message);
         identification = userVhodniParametri(session);
     } catch (const db::OraError& e) {
         return HostOutcome::failure(e.message());
     }
     const inspection::SystemCheckResult r =
-        inspection::runSystemCheck(session, probe, {names.reportName, names.copyName, identification}, stop);
+        inspection::runSystemCheck(session, probe, {reportName, copyName, identification}, stop, progress);
     if (!r.ok)
         return HostOutcome::failure(r.message);
     QStringList findings;
@@ -113,22 +106,51 @@ HostOutcome runSistemCommand(db::Session& session, inspection::SystemProbe& prob
             .arg(findings.join(QStringLiteral(", "))));
 }
 
-HostOutcome runShowLogCommand(db::Session& session, const QString& kind, const QDate& today, QTextStream& out)
+HostOutcome runSistemCommand(db::Session& session, inspection::SystemProbe& probe, const QString& p1,
+                             const QString& reportFolderSetting, const std::atomic<bool>& stop)
+{
+    SistemNames names;
+    try {
+        names = sistemNames(session, p1, reportFolderSetting);
+    } catch (const db::OraError& e) {
+        return HostOutcome::failure(e.message());
+    }
+    if (!names.ok)
+        return HostOutcome::failure(names.message);
+    return runSistemCheck(session, probe, names.reportName, names.copyName, stop);
+}
+
+ShowLogRead readShowLog(db::Session& session, const QString& kind, const QDate& today,
+                        const std::atomic<bool>& stop, const std::function<void(qint64)>& progress)
 {
     const QString month = today.toString(QStringLiteral("MM"));
     const QString year = today.toString(QStringLiteral("yyyy"));
-    std::atomic<bool> stop{false};
     const inspection::LogReadResult r =
-        inspection::readLogText(session, {year, month, kind, QString(), QStringLiteral("0")}, stop);
+        inspection::readLogText(session, {year, month, kind, QString(), QStringLiteral("0")}, stop, progress);
     if (!r.ok)
-        return HostOutcome::failure(r.message);
-    const inspection::LogFile log(r.text, month, year);
-    out << log.saveText({QCoreApplication::translate("vexa::batch::InspectionCommands", "Date"),
-                         QCoreApplication::translate("vexa::batch::InspectionCommands", "User"),
-                         QCoreApplication::translate("vexa::batch::InspectionCommands", "Action")});
-    out.flush();
-    return HostOutcome::success(
-        QCoreApplication::translate("vexa::batch::InspectionCommands", "%n entries", nullptr, log.size()));
+        return {HostOutcome::failure(r.message), std::nullopt};
+    ShowLogRead read{HostOutcome::success(), inspection::LogFile(r.text, month, year)};
+    read.outcome.message = QCoreApplication::translate("vexa::batch::InspectionCommands", "%n entries",
+                                                       nullptr, read.log->size());
+    return read;
+}
+
+QStringList showLogHeadings()
+{
+    return {QCoreApplication::translate("vexa::batch::InspectionCommands", "Date"),
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "User"),
+            QCoreApplication::translate("vexa::batch::InspectionCommands", "Action")};
+}
+
+HostOutcome runShowLogCommand(db::Session& session, const QString& kind, const QDate& today, QTextStream& out)
+{
+    const std::atomic<bool> stop{false};
+    const ShowLogRead read = readShowLog(session, kind, today, stop);
+    if (read.log) {
+        out << read.log->saveText(showLogHeadings());
+        out.flush();
+    }
+    return read.outcome;
 }
 
 } // namespace vexa::batch

@@ -32,6 +32,8 @@ QStringView field(QStringView header, int n)
 LogFile::LogFile(QString text, const QString& month, const QString& year)
     : m_text(std::move(text)), m_month(month), m_year(year)
 {
+    // A text collected piece by piece holds room for more; the viewer keeps it for as long as it is open.
+    m_text.squeeze();
     struct Line {
         int start;
         int length;

@@ -76,6 +76,7 @@ LoginSummer::Added LoginSummer::add(LoginRow row)
         return {};
     const int key = m_sum == LoginSum::ByUser ? lcUser : lcStation;
     if (m_rows.empty() || m_rows.back()[std::size_t(key)] != row[std::size_t(key)]) {
+        writeSums();
         row[lcCount] = QStringLiteral("1");
         row[lcStatus].clear();
         row[lcModule].clear();
@@ -89,22 +90,47 @@ LoginSummer::Added LoginSummer::add(LoginRow row)
         return {};
     }
     LoginRow& sum = m_rows.back();
+    const auto notANumber = [this] {
+        return Added{false, QCoreApplication::translate("vexa::inspection::LoginActivity",
+                                                        "Row %1: the values cannot be added")
+                                .arg(m_rows.size())};
+    };
+    if (!m_summing) {
+        // The group's first row is read as numbers when the second one arrives.
+        for (std::size_t i = 0; i < std::size(kSummed); ++i) {
+            if (!number(sum[std::size_t(kSummed[i])], &m_sums[i]))
+                return notANumber();
+        }
+        m_count = sum[lcCount].toLongLong();
+    }
     double values[std::size(kSummed)];
     for (std::size_t i = 0; i < std::size(kSummed); ++i) {
-        double a = 0;
-        double b = 0;
-        if (!number(sum[std::size_t(kSummed[i])], &a) || !number(row[std::size_t(kSummed[i])], &b)) {
-            return {false, QCoreApplication::translate("vexa::inspection::LoginActivity",
-                                                       "Row %1: the values cannot be added")
-                               .arg(m_rows.size())};
-        }
-        values[i] = a + b;
+        if (!number(row[std::size_t(kSummed[i])], &values[i]))
+            return notANumber();
     }
     for (std::size_t i = 0; i < std::size(kSummed); ++i)
-        sum[std::size_t(kSummed[i])] = numberText(values[i]);
-    sum[lcCount] = QString::number(sum[lcCount].toLongLong() + 1);
+        m_sums[i] += values[i];
+    ++m_count;
+    m_summing = true;
     sum[lcDateTo] = row[lcDateTo];
     return {};
+}
+
+void LoginSummer::writeSums()
+{
+    if (!m_summing || m_rows.empty())
+        return;
+    LoginRow& sum = m_rows.back();
+    for (std::size_t i = 0; i < std::size(kSummed); ++i)
+        sum[std::size_t(kSummed[i])] = numberText(m_sums[i]);
+    sum[lcCount] = QString::number(m_count);
+    m_summing = false;
+}
+
+std::vector<LoginRow>& LoginSummer::rows()
+{
+    writeSums();
+    return m_rows;
 }
 
 LoginCall loginCall(const LoginFilter& filter)

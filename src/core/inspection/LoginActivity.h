@@ -69,11 +69,19 @@ public:
         QString message; // which grid row held a value that is not a number
     };
     Added add(LoginRow row);
-    std::vector<LoginRow>& rows() { return m_rows; }
+    // The rows so far, the last one's sums written out.
+    std::vector<LoginRow>& rows();
 
 private:
+    // The running sums of the last row are kept as numbers and written as text only when its group ends, so
+    // that a long group costs one conversion per value, not one per row.
+    void writeSums();
+
     LoginSum m_sum;
     std::vector<LoginRow> m_rows;
+    bool m_summing = false; // the last row has had rows added to it
+    qint64 m_count = 0;
+    double m_sums[6] = {};
 };
 
 // The values the package is called with: :terminate, :dateFrom, :userRuv, :postaja, :modul, :notEQ, :ord;

@@ -71,19 +71,17 @@ QString quotedName(const QString& name)
            QLatin1Char('"');
 }
 
-bool writeAtomically(const QString& path, const QString& text, QString* error)
+} // namespace
+
+TextWrite writeTextFile(const QString& path, const QString& text)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        *error = QCoreApplication::translate("vexa::inspection::SystemCheck",
-                                             "The file %1 could not be written: %2")
-                     .arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    return true;
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+        return {false, QCoreApplication::translate("vexa::inspection::SystemCheck",
+                                                   "The file %1 could not be written: %2")
+                           .arg(QDir::toNativeSeparators(path), f.errorString())};
+    return {true, QString()};
 }
-
-} // namespace
 
 QString megabytes(qint64 bytes)
 {
@@ -303,14 +301,13 @@ SystemCheckResult runSystemCheck(db::Session& session, SystemProbe& probe, const
         r.copyText = copy.text();
         r.copyPath = checkFileName(options.copyName, r.copyProblem);
         r.reportPath = checkFileName(options.reportName, r.reportProblem);
-        QString error;
-        if (!writeAtomically(r.copyPath, r.copyText, &error)) {
-            r.message = error;
+        if (const TextWrite w = writeTextFile(r.copyPath, r.copyText); !w.ok) {
+            r.message = w.message;
             return r;
         }
-        if (!writeAtomically(r.reportPath, r.reportText, &error)) {
+        if (const TextWrite w = writeTextFile(r.reportPath, r.reportText); !w.ok) {
             QFile::remove(r.copyPath);
-            r.message = error;
+            r.message = w.message;
             return r;
         }
         done(CheckStep::Final, QStringLiteral("KONČANO"), r.reportProblem);

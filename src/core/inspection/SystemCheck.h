@@ -44,6 +44,14 @@ struct SystemCheckResult {
 // The file `name` (folder kept as given, file name upper-cased), "!" when `problem`, and ".txt".
 QString checkFileName(const QString& name, bool problem);
 
+struct TextWrite {
+    bool ok = false;
+    QString message; // names the file when it could not be written
+};
+// Writes `text` (lines already ending in CR LF) as UTF-8 in one replacing step: a failed write leaves the
+// old file, or none, and nothing half-written.
+TextWrite writeTextFile(const QString& path, const QString& text);
+
 // Megabytes of `bytes`, whole, with "," between thousands.
 QString megabytes(qint64 bytes);
 

@@ -72,6 +72,19 @@ QString text(const db::Query& q, const char* column)
 
 } // namespace
 
+QString parameterListSql()
+{
+    return QStringLiteral("select rowid,xxx.* from vexa_util.sistemski_parametri xxx\n"
+                          "where  param_partner=:partner and param_ime like :vred");
+}
+
+void prepareParameterList(db::Query& q, const QString& partner, const QString& pattern)
+{
+    q.setSql(parameterListSql());
+    q.bind(QStringLiteral("partner"), db::Value::text(partner));
+    q.bind(QStringLiteral("vred"), db::Value::text(pattern));
+}
+
 PartnerSyncResult syncPartner(db::Session& session, const QString& partner)
 {
     PartnerSyncResult r;

@@ -6,7 +6,8 @@
 
 namespace vexa::db {
 class Session;
-}
+class Query;
+} // namespace vexa::db
 
 namespace vexa::inspection {
 
@@ -27,6 +28,10 @@ std::optional<QString> checkParameterValue(const QString& type, const QString& a
 
 // The Qt date format of an Oracle-style one ("DD.MM.YYYY" -> "dd.MM.yyyy").
 QString qtDateFormat(const QString& oracleFormat);
+
+// The parameter list of `partner` whose names are like `pattern` (editable: it carries the ROWID).
+QString parameterListSql();
+void prepareParameterList(db::Query& q, const QString& partner, const QString& pattern);
 
 struct PartnerSyncResult {
     bool ok = false;

@@ -137,7 +137,12 @@ TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
                QT_TR_NOOP("LASTVERSIONCHECK name,name,...: when none of the scripts has run on the database, "
                           "the list is written to the error file (CURR_ERR_FILE) and the list stops"),
                QT_TR_NOOP("IMPORT arguments: run the loader of CURR_LOADER with the arguments; an exit code "
-                          "other than 0 is a failure")}},
+                          "other than 0 is a failure"),
+               QT_TR_NOOP("SISTEM [file]: the system check; the report and the copy of the backup history "
+                          "are written in the folder of the file (default the report folder), a finding "
+                          "marks its name with !, a check that did not finish fails"),
+               QT_TR_NOOP("SHOWLOG kind: this month's log of the kind in the log viewer; a log that cannot "
+                          "be read fails the command")}},
              {QT_TR_NOOP("Options of a command file"),
               {QT_TR_NOOP("LANGUAGE SLO|ANG: the language of this start"),
                QT_TR_NOOP("SAVELOGINDATA: save the login data after the logon of a CONNECT line with no "
@@ -145,7 +150,7 @@ TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
                QT_TR_NOOP("USELOGINDATA: a CONNECT line with no password logs on with the saved login data"),
                QT_TR_NOOP("CLEARLOGINDATA: clear the saved login data when the program ends")}},
              {QT_TR_NOOP("Not available in this build"),
-              {QT_TR_NOOP("COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: "
+              {QT_TR_NOOP("COMPARE, CHECK_TABLES, IZVEDISQL, REFRESH: "
                           "reported as not available; the program stays open")}},
              {QT_TR_NOOP("Script directives (script files)"),
               {QT_TR_NOOP("A line beginning with / ends a statement; a line beginning with -- in the first "

@@ -4,7 +4,11 @@
 #include "TfmMain.h"
 #include "core/batch/BatchRunner.h"
 #include "core/batch/CompareCommand.h"
+#include "core/batch/InspectionCommands.h"
+#include "core/db/OraError.h"
 #include "core/scripts/InvalidObjects.h"
+#include "ui/inspection/TfmSysCheck.h"
+#include "ui/inspection/TfmVexaLog.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
@@ -233,6 +237,41 @@ batch::HostOutcome GuiBatchHost::compareStructures(const QString& source, const 
     if (!opened || !end->wait([this] { return stopped(); }))
         return stoppedOutcome();
     return batch::compareOutcome(end->result, job);
+}
+
+batch::HostOutcome GuiBatchHost::systemCheck(const QString& p1)
+{
+    // The names come from the server (the organisation number), so they are found here, off the UI thread;
+    // the window runs the same check as without a display and stays open until the operator closes it.
+    batch::SistemNames names;
+    try {
+        names = batch::sistemNames(m_session, p1, m_state.currReportDir);
+    } catch (const db::OraError& e) {
+        return batch::HostOutcome::failure(e.message());
+    }
+    if (!names.ok)
+        return batch::HostOutcome::failure(names.message);
+    auto end = std::make_shared<WindowEnd<batch::HostOutcome>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmSysCheck::openAutomatic(main.osOracle(), main.state(), names.reportName, names.copyName, &main,
+                                   [end](const batch::HostOutcome& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return end->result;
+}
+
+batch::HostOutcome GuiBatchHost::showLog(const QString& kind)
+{
+    // The viewer reads this month's log on its first activation and stays open until it is closed.
+    auto end = std::make_shared<WindowEnd<batch::HostOutcome>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmVexaLog::openAutomatic(main.osOracle(), main.state(), kind, &main,
+                                  [end](const batch::HostOutcome& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return end->result;
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

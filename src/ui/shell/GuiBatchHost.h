@@ -44,6 +44,8 @@ public:
                                      const QString& types) override;
     batch::HostOutcome compareStructures(const QString& source, const QString& current,
                                          const QString& differences) override;
+    batch::HostOutcome systemCheck(const QString& p1) override;
+    batch::HostOutcome showLog(const QString& kind) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;

@@ -11,6 +11,13 @@
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
 #include "ui/jobs/TfmAudit.h"
+#include "ui/inspection/TfmBeriFile.h"
+#include "ui/inspection/TfmLongLogins.h"
+#include "ui/inspection/TfmPipes.h"
+#include "ui/inspection/TfmShowLog.h"
+#include "ui/inspection/TfmSistemskiParametri.h"
+#include "ui/inspection/TfmSysCheck.h"
+#include "ui/inspection/TfmVexaLog.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
 #include "ui/project/TfmProject.h"
@@ -142,12 +149,22 @@ void TfmMain::buildMenus()
         m_mmActivateLargeRB->setChecked(!checked);
         mmActivateLargeRBClick();
     });
-    addEntry(u, "mmKalmiraLog", QT_TR_NOOP("Kalmira LOG activities"), notBuilt);
-    addEntry(u, "mmShowKalmiraLog", QT_TR_NOOP("Show KALMIRA log"), notBuilt);
-    addEntry(u, "mmShowOracleFile", QT_TR_NOOP("Show Oracle's file"), notBuilt);
-    addEntry(u, "mmPipes", QT_TR_NOOP("Pipes"), notBuilt);
-    m_mmSystemParams = addEntry(u, "mmSystemParams", QT_TR_NOOP("System Params"), notBuilt);
+    QAction* loginLog = addEntry(u, "mmKalmiraLog", QT_TR_NOOP("Kalmira LOG activities"), true);
+    connect(loginLog, &QAction::triggered, this,
+            [this] { (new TfmShowLog(*m_osOracle, mainSessionHoldsWork(), nullptr, this))->show(); });
+    QAction* logFile = addEntry(u, "mmShowKalmiraLog", QT_TR_NOOP("Show KALMIRA log"), true);
+    connect(logFile, &QAction::triggered, this,
+            [this] { (new TfmVexaLog(*m_osOracle, m_state, nullptr, this))->show(); });
+    QAction* serverFile = addEntry(u, "mmShowOracleFile", QT_TR_NOOP("Show Oracle's file"), true);
+    connect(serverFile, &QAction::triggered, this,
+            [this] { (new TfmBeriFile(*m_osOracle, nullptr, this))->show(); });
+    QAction* pipes = addEntry(u, "mmPipes", QT_TR_NOOP("Pipes"), true);
+    connect(pipes, &QAction::triggered, this, [this] { (new TfmPipes(*m_osOracle, nullptr, this))->show(); });
+    m_mmSystemParams = addEntry(u, "mmSystemParams", QT_TR_NOOP("System Params"), true);
     m_mmSystemParams->setVisible(false);
+    connect(m_mmSystemParams, &QAction::triggered, this, [this] {
+        (new TfmSistemskiParametri(*m_osOracle, m_state, mainSessionHoldsWork(), nullptr, this))->show();
+    });
     QAction* restrictOn = addEntry(u, "mmRestrictedOn", QT_TR_NOOP("Restricted Session ON"), true);
     QAction* restrictOff = addEntry(u, "mmRestrictedOff", QT_TR_NOOP("Restricted Session OFF"), true);
     QAction* unrestricted = addEntry(u, "mmShowUnrestricted", QT_TR_NOOP("Show Unrestricted sessions"), true);
@@ -162,7 +179,9 @@ void TfmMain::buildMenus()
             setRestrictedSession(QStringLiteral("DISABLE"));
     });
     connect(unrestricted, &QAction::triggered, this, &TfmMain::listUnrestrictedSessionsToUser);
-    addEntry(u, "mmLongLogins", QT_TR_NOOP("Show logins under..."), notBuilt);
+    QAction* longLogins = addEntry(u, "mmLongLogins", QT_TR_NOOP("Show logins under..."), true);
+    connect(longLogins, &QAction::triggered, this,
+            [this] { (new TfmLongLogins(*m_osOracle, nullptr, this))->show(); });
     m_mmRefreshTables = addEntry(u, "mmRefreshTables", QT_TR_NOOP("Refresh &Tables"), notBuilt);
     QAction* compare = addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), true);
     connect(compare, &QAction::triggered, this,
@@ -180,7 +199,9 @@ void TfmMain::buildMenus()
     addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), notBuilt)->setVisible(false);
     QAction* reccount = addEntry(u, "mmTablesReccount", QT_TR_NOOP("Tables-reccount"), true);
     connect(reccount, &QAction::triggered, this, &TfmMain::openTableUtilWindow);
-    addEntry(u, "mmOracleView", QT_TR_NOOP("Oracle-view "), notBuilt);
+    QAction* oracleView = addEntry(u, "mmOracleView", QT_TR_NOOP("Oracle-view "), true);
+    connect(oracleView, &QAction::triggered, this,
+            [this] { (new TfmSysCheck(*m_osOracle, m_state, {}, nullptr, this))->show(); });
     addEntry(u, "mmGenerateReplace", QT_TR_NOOP("Generate Replace procedure"), notBuilt);
     m_mmMoreUsersSeparator = u->addSeparator();
     m_mmMoreUsersSeparator->setObjectName(QStringLiteral("mmMoreUsersSeparator"));
