@@ -1,5 +1,6 @@
 #include "BatchRunner.h"
 
+#include "RefreshCommand.h"
 #include "VersionCommand.h"
 #include "core/common/OracleNames.h"
 #include "core/common/Platform.h"
@@ -379,6 +380,12 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
                                   ? runVersionCommand(m_host, m_state, c.p1, c.p2, c.p3)
                               : cmd == QLatin1String("SISTEM") ? m_host.systemCheck(c.p1)
                                                                : m_host.showLog(c.p1);
+        if (!o.ok)
+            fail(report, o.message, false);
+        else
+            report.message = o.message;
+    } else if (cmd == QLatin1String("REFRESH")) {
+        const HostOutcome o = runRefreshCommand(m_host, c.p1);
         if (!o.ok)
             fail(report, o.message, false);
         else
