@@ -3,10 +3,12 @@
 #include "Messenger.h"
 #include "TfmMain.h"
 #include "core/batch/BatchRunner.h"
+#include "core/batch/RefreshCommand.h"
 #include "core/scripts/InvalidObjects.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
+#include "ui/structure/TfmRefresh.h"
 #include "ui/version/TfmCheckVersion.h"
 
 #include <QAction>
@@ -210,6 +212,21 @@ batch::HostOutcome GuiBatchHost::checkVersions(const QString& file, const QStrin
     if (r.matches())
         return batch::HostOutcome::success(r.summary());
     return batch::HostOutcome::failure(scripts::versionFailureMessage(r));
+}
+
+batch::HostOutcome GuiBatchHost::refreshTables(const QString& file)
+{
+    // The window stays open with its results; the run waits for the end of the script run, not of the
+    // window, so that the close timer can never end the program half-way through a refresh.
+    auto end = std::make_shared<WindowEnd<structure::RefreshScriptResult>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmRefresh::openAutomatic(
+            main.osOracle(), main.state(), file, &main,
+            [end](const structure::RefreshScriptResult& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return batch::refreshOutcome(end->result);
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

@@ -42,6 +42,7 @@ public:
     batch::HostOutcome grantRights(const QString& owner, const QString& grantee) override;
     batch::HostOutcome checkVersions(const QString& file, const QString& owner,
                                      const QString& types) override;
+    batch::HostOutcome refreshTables(const QString& file) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;

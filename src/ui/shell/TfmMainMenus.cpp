@@ -19,6 +19,7 @@
 #include "ui/scripts/TfmtableUtil.h"
 #include "ui/structure/TfmDisRef.h"
 #include "ui/structure/TfmDisTrigg.h"
+#include "ui/structure/TfmRefresh.h"
 #include "ui/structure/TfmTableStru.h"
 #include "ui/version/TfmCheckVersion.h"
 #include "ui/worksheet/TfmWorkSheet.h"
@@ -161,7 +162,9 @@ void TfmMain::buildMenus()
     });
     connect(unrestricted, &QAction::triggered, this, &TfmMain::listUnrestrictedSessionsToUser);
     addEntry(u, "mmLongLogins", QT_TR_NOOP("Show logins under..."), notBuilt);
-    m_mmRefreshTables = addEntry(u, "mmRefreshTables", QT_TR_NOOP("Refresh &Tables"), notBuilt);
+    m_mmRefreshTables = addEntry(u, "mmRefreshTables", QT_TR_NOOP("Refresh &Tables"), true);
+    connect(m_mmRefreshTables, &QAction::triggered, this,
+            [this] { (new TfmRefresh(*m_osOracle, m_state, this))->show(); });
     addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), notBuilt);
     addEntry(u, "mmCheckTables", QT_TR_NOOP("C&heck tables"), notBuilt);
     addEntry(u, "mmRepairTable", QT_TR_NOOP("&Repair table"), notBuilt);
