@@ -853,8 +853,12 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
     </message>
     <message>
-        <source>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: reported as not available; the program stays open</source>
-        <translation>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, REFRESH, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
+        <source>REFRESH file: run the refresh script (.RFS) in the refresh window, block by block; the window stays open with the errors; without a display every block needs COMMIT=TRUE</source>
+        <translation>REFRESH datoteka: izvede skripto za osvežitev (.RFS) v oknu za osvežitev, blok za blokom; okno ostane odprto z napakami; brez zaslona mora imeti vsak blok COMMIT=TRUE</translation>
+    </message>
+    <message>
+        <source>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, SHOWLOG: reported as not available; the program stays open</source>
+        <translation>COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL, SHOWLOG: javijo, da niso na voljo; program ostane odprt</translation>
     </message>
 </context>
 <context>
