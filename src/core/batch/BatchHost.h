@@ -122,6 +122,16 @@ public:
             QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
                 .arg(QStringLiteral("COMPARE")));
     }
+
+    // REFRESH: run the refresh script `file` (the file itself, already found). ok only when every block ran
+    // cleanly, without a row error, and was committed; the message then says how many blocks ran.
+    virtual HostOutcome refreshTables(const QString& file)
+    {
+        (void)file;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("REFRESH")));
+    }
     // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
     virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
     // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are

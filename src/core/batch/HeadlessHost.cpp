@@ -1,6 +1,7 @@
 #include "HeadlessHost.h"
 
 #include "InspectionCommands.h"
+#include "RefreshCommand.h"
 #include "TerminalText.h"
 #include "core/common/Kript.h"
 #include "core/common/LoginData.h"
@@ -139,6 +140,11 @@ HostOutcome HeadlessHost::systemCheck(const QString& p1)
 HostOutcome HeadlessHost::showLog(const QString& kind)
 {
     return runShowLogCommand(m_session, kind, QDate::currentDate(), m_out);
+}
+
+HostOutcome HeadlessHost::refreshTables(const QString& file)
+{
+    return refreshTablesUnattended(m_session, file);
 }
 
 void HeadlessHost::showError(const QString& message)

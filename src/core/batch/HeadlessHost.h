@@ -30,6 +30,8 @@ public:
     HostOutcome systemCheck(const QString& p1) override;
     // The log in its saved form on `out`, before the command's line.
     HostOutcome showLog(const QString& kind) override;
+    // The refresh on a second session logged on like the main one; see refreshTablesUnattended.
+    HostOutcome refreshTables(const QString& file) override;
     void showError(const QString& message) override;
     // One line a step on `out`.
     void commandFinished(const CommandReport& report) override;

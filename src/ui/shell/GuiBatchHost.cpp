@@ -6,6 +6,7 @@
 #include "core/batch/CompareCommand.h"
 #include "core/batch/InspectionCommands.h"
 #include "core/db/OraError.h"
+#include "core/batch/RefreshCommand.h"
 #include "core/scripts/InvalidObjects.h"
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
@@ -13,6 +14,7 @@
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/structure/TfmCmpStru.h"
+#include "ui/structure/TfmRefresh.h"
 #include "ui/version/TfmCheckVersion.h"
 
 #include <QAction>
@@ -272,6 +274,21 @@ batch::HostOutcome GuiBatchHost::showLog(const QString& kind)
     if (!opened || !end->wait([this] { return stopped(); }))
         return stoppedOutcome();
     return end->result;
+}
+
+batch::HostOutcome GuiBatchHost::refreshTables(const QString& file)
+{
+    // The window stays open with its results; the run waits for the end of the script run, not of the
+    // window, so that the close timer can never end the program half-way through a refresh.
+    auto end = std::make_shared<WindowEnd<structure::RefreshScriptResult>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmRefresh::openAutomatic(
+            main.osOracle(), main.state(), file, &main,
+            [end](const structure::RefreshScriptResult& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return batch::refreshOutcome(end->result);
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

@@ -46,6 +46,7 @@ public:
                                          const QString& differences) override;
     batch::HostOutcome systemCheck(const QString& p1) override;
     batch::HostOutcome showLog(const QString& kind) override;
+    batch::HostOutcome refreshTables(const QString& file) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;

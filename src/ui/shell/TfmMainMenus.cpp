@@ -28,6 +28,7 @@
 #include "ui/structure/TfmCmpStru.h"
 #include "ui/structure/TfmDisRef.h"
 #include "ui/structure/TfmDisTrigg.h"
+#include "ui/structure/TfmRefresh.h"
 #include "ui/structure/TfmTableStru.h"
 #include "ui/version/TfmCheckVersion.h"
 #include "ui/worksheet/TfmWorkSheet.h"
@@ -182,7 +183,9 @@ void TfmMain::buildMenus()
     QAction* longLogins = addEntry(u, "mmLongLogins", QT_TR_NOOP("Show logins under..."), true);
     connect(longLogins, &QAction::triggered, this,
             [this] { (new TfmLongLogins(*m_osOracle, nullptr, this))->show(); });
-    m_mmRefreshTables = addEntry(u, "mmRefreshTables", QT_TR_NOOP("Refresh &Tables"), notBuilt);
+    m_mmRefreshTables = addEntry(u, "mmRefreshTables", QT_TR_NOOP("Refresh &Tables"), true);
+    connect(m_mmRefreshTables, &QAction::triggered, this,
+            [this] { (new TfmRefresh(*m_osOracle, m_state, this))->show(); });
     QAction* compare = addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), true);
     connect(compare, &QAction::triggered, this,
             [this] { (new TfmCmpStru(*m_osOracle, m_state, nullptr, this))->show(); });

@@ -247,7 +247,7 @@ TEST_F(Runner, FailedLastVersionCheckWritesTheErrorFileAndStopsTheList)
 
 TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
 {
-    const char* missing[] = {"COMPARE", "CHECK_TABLES", "SISTEM", "IZVEDISQL", "REFRESH", "SHOWLOG"};
+    const char* missing[] = {"COMPARE", "CHECK_TABLES", "SISTEM", "IZVEDISQL", "SHOWLOG"};
     QString text;
     for (const char* c : missing)
         text += QString(c) + " x\n";
@@ -261,7 +261,7 @@ TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
     ASSERT_GE(r.commands.size(), 6u);
     EXPECT_EQ(r.commands[0].message, "COMPARE: not available yet");
     EXPECT_EQ(r.commands[2].message, "SISTEM: not available yet");
-    EXPECT_EQ(r.commands[5].message, "SHOWLOG: not available yet");
+    EXPECT_EQ(r.commands[4].message, "SHOWLOG: not available yet");
     EXPECT_EQ(state.currOwner, "DUZEZO");
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.closeAtEnd);

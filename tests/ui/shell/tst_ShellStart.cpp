@@ -221,6 +221,7 @@ private Q_SLOTS:
         QTest::newRow("Normal worksheet") << "mmNormal" << true << false;
         QTest::newRow("Grant/Revoke rights") << "mmGrantRevoke" << true << false;
         QTest::newRow("Tables-reccount") << "mmTablesReccount" << true << false;
+        QTest::newRow("Refresh Tables") << "mmRefreshTables" << true << false;
         QTest::newRow("Work Sheet button") << "tbWorkSheet" << true << true;
         QTest::newRow("Execute Script button") << "tbExecuteScript" << true << true;
         QTest::newRow("Errors button") << "tbErrors" << true << true;
