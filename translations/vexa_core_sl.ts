@@ -95,6 +95,22 @@
         <source>%1 objects differ, written to %2</source>
         <translation>objektov z razlikami: %1, zapisano v %2</translation>
     </message>
+    <message>
+        <source>REFRESH needs the refresh script</source>
+        <translation>REFRESH potrebuje skripto za osvežitev</translation>
+    </message>
+    <message>
+        <source>The refresh script %1 was not found</source>
+        <translation>Skripte za osvežitev %1 ni mogoče najti</translation>
+    </message>
+    <message>
+        <source>REFRESH needs a connected session</source>
+        <translation>REFRESH potrebuje povezano sejo</translation>
+    </message>
+    <message>
+        <source>The refresh session could not log on: %1</source>
+        <translation>Seja za osvežitev se ni mogla prijaviti: %1</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::Batch</name>
@@ -1058,12 +1074,40 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <source>The structure package returned no line and no end</source>
         <translation>Paket strukture ni vrnil ne vrstice ne konca</translation>
     </message>
+    <message>
+        <source>%1 of %2 refresh blocks failed</source>
+        <translation>Neuspešnih blokov osvežitve: %1 od %2</translation>
+    </message>
+    <message>
+        <source>The refresh left its changes uncommitted: commit or roll them back</source>
+        <translation>Osvežitev je pustila nepotrjene spremembe: potrdite ali prekličite jih</translation>
+    </message>
+    <message>
+        <source>The refresh script holds no block</source>
+        <translation>Skripta za osvežitev nima nobenega bloka</translation>
+    </message>
+    <message>
+        <source>The refresh script %1 cannot be read: %2</source>
+        <translation>Skripte za osvežitev %1 ni mogoče prebrati: %2</translation>
+    </message>
 </context>
 <context>
     <name>vexa::structure::DisabledKeys</name>
     <message>
         <source>The columns of %1 and of the key it references do not pair up</source>
         <translation>Kolone %1 in ključa, na katerega kaže, se ne ujemajo</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::structure::RefreshScriptRunner</name>
+    <message numerus="yes">
+        <source>%n refresh block(s) ran</source>
+        <translation>
+            <numerusform />
+            <numerusform />
+            <numerusform />
+            <numerusform />
+        </translation>
     </message>
 </context>
 <context>

@@ -914,31 +914,16 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>SHOWLOG tip: dnevnik tega meseca izbranega tipa v pregledovalniku dnevnika; dnevnik, ki ga ni mogoče prebrati, je napaka ukaza</translation>
     </message>
     <message>
-        <source>COMPARE, CHECK_TABLES, IZVEDISQL, REFRESH: reported as not available; the program stays open</source>
-        <translation>COMPARE, CHECK_TABLES, IZVEDISQL, REFRESH: javijo, da niso na voljo; program ostane odprt</translation>
-    </message>
-</context>
-<context>
-    <name>vexa::ui::TfmBeriFile</name>
-    <message>
-        <source>Read  Oracle's file</source>
-        <translation>Prikaži Oracle datoteko</translation>
+        <source>COMPARE reference current [differences]: generate the structure of KALM's tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
+        <translation>COMPARE referenca trenutna [razlike]: ustvari strukturo tabel KALM v datoteko trenutna, jo primerja z referenco in zapiše poročilo o razlikah; razlike ukaza ne označijo kot neuspešnega</translation>
     </message>
     <message>
-        <source>Directory:</source>
-        <translation>Direktorij</translation>
+        <source>REFRESH file: run the refresh script (.RFS) in the refresh window, block by block; the window stays open with the errors; without a display every block needs COMMIT=TRUE</source>
+        <translation>REFRESH datoteka: izvede skripto za osvežitev (.RFS) v oknu za osvežitev, blok za blokom; okno ostane odprto z napakami; brez zaslona mora imeti vsak blok COMMIT=TRUE</translation>
     </message>
     <message>
-        <source>File Name:</source>
-        <translation>Datoteka</translation>
-    </message>
-    <message>
-        <source>&amp;Read</source>
-        <translation>&amp;Beri</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>&amp;Konec</translation>
+        <source>CHECK_TABLES, IZVEDISQL: reported as not available; the program stays open</source>
+        <translation>CHECK_TABLES, IZVEDISQL: javljeno kot ni na voljo; program ostane odprt</translation>
     </message>
 </context>
 <context>
@@ -974,6 +959,29 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>&amp;Exit</source>
         <translation>&amp;Izhod</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmBeriFile</name>
+    <message>
+        <source>Read  Oracle's file</source>
+        <translation>Prikaži Oracle datoteko</translation>
+    </message>
+    <message>
+        <source>Directory:</source>
+        <translation>Direktorij</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Datoteka</translation>
+    </message>
+    <message>
+        <source>&amp;Read</source>
+        <translation>&amp;Beri</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>&amp;Konec</translation>
     </message>
 </context>
 <context>
