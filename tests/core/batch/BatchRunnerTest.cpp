@@ -253,11 +253,14 @@ TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
         text += QString(c) + " x\n";
     const BatchResult r = runFile(text + "OWNER duzezo\n");
     EXPECT_EQ(failedLines(r).size(), 6);
-    EXPECT_EQ(host.errors.size(), 4) << "SISTEM and SHOWLOG are commands of this build, carried by the host";
+    EXPECT_EQ(host.errors.size(), 3)
+        << "SISTEM, IZVEDISQL and SHOWLOG are commands of this build, carried by the host";
     EXPECT_EQ(host.errors.front(), "COMPARE: not available in this build");
-    // A host that cannot carry SISTEM or SHOWLOG out fails the command and says so in its report line.
+    // A host that cannot carry SISTEM, IZVEDISQL or SHOWLOG out fails the command and says so in its report
+    // line.
     ASSERT_GE(r.commands.size(), 6u);
     EXPECT_EQ(r.commands[2].message, "SISTEM: not available yet");
+    EXPECT_EQ(r.commands[3].message, "IZVEDISQL: not available yet");
     EXPECT_EQ(r.commands[5].message, "SHOWLOG: not available yet");
     EXPECT_EQ(state.currOwner, "DUZEZO");
     EXPECT_FALSE(r.ok);

@@ -160,8 +160,8 @@ private Q_SLOTS:
             for (int c = 0; c < group->childCount(); ++c)
                 groups[group->text(0)] << group->child(c)->text(0);
         }
-        const QStringList words{"CONNECT", "OWNER", "LARGERB", "RESTRICTEDLOGIN",  "SCRIPT",
-                                "ERRORS",  "GRANT", "VERSION", "LASTVERSIONCHECK", "IMPORT"};
+        const QStringList words{"CONNECT", "OWNER",   "LARGERB",   "RESTRICTEDLOGIN",  "SCRIPT", "ERRORS",
+                                "GRANT",   "VERSION", "IZVEDISQL", "LASTVERSIONCHECK", "IMPORT"};
         QCOMPARE(groups.value(commands).size(), words.size());
         for (int i = 0; i < words.size(); ++i)
             QVERIFY2(groups.value(commands).at(i).startsWith(words.at(i) + QLatin1Char(' ')),
@@ -171,8 +171,9 @@ private Q_SLOTS:
         for (const char* option : {"LANGUAGE", "SAVELOGINDATA", "USELOGINDATA", "CLEARLOGINDATA"})
             QVERIFY(optionLines.filter(QRegularExpression(QStringLiteral("^%1\\b").arg(option))).size() == 1);
         QCOMPARE(groups.value(missing).size(), 1);
-        for (const char* word : {"COMPARE", "CHECK_TABLES", "SISTEM", "IZVEDISQL", "REFRESH", "SHOWLOG"})
+        for (const char* word : {"COMPARE", "CHECK_TABLES", "SISTEM", "REFRESH", "SHOWLOG"})
             QVERIFY2(groups.value(missing).first().contains(QLatin1String(word)), word);
+        QVERIFY(!groups.value(missing).first().contains(QLatin1String("IZVEDISQL")));
         QVERIFY(!groups.value(missing).first().contains(QLatin1String("GRANT")));
         QVERIFY(!groups.value(missing).first().contains(QLatin1String("VERSION")));
         // In Slovenian nothing on these lines is left in English.
