@@ -18,7 +18,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::SqlFileCommand", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 bool namesFolder(const QString& path)

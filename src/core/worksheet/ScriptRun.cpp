@@ -23,7 +23,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::worksheet::ScriptRun", text);
+    return QCoreApplication::translate("vexa::worksheet", text);
 }
 
 QString normalisedBreaks(QString text)
@@ -263,7 +263,7 @@ SqlFileResult runSqlFile(db::Session& session, const SqlFileRequest& request, co
     result.logWritten = true;
 
     if (!result.failed.isEmpty()) {
-        result.message = QCoreApplication::translate("vexa::worksheet::ScriptRun",
+        result.message = QCoreApplication::translate("vexa::worksheet",
                                                      "%n statement(s) failed; the first, number %1: %2",
                                                      nullptr, int(result.failed.size()))
                              .arg(result.failed.first())

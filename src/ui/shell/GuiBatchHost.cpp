@@ -3,11 +3,13 @@
 #include "Messenger.h"
 #include "TfmMain.h"
 #include "core/batch/BatchRunner.h"
+#include "core/batch/SqlFileCommand.h"
 #include "core/scripts/InvalidObjects.h"
 #include "ui/scripts/TfmErrors.h"
 #include "ui/scripts/TfmGrantAll.h"
 #include "ui/scripts/TfmScript.h"
 #include "ui/version/TfmCheckVersion.h"
+#include "ui/worksheet/TfmSQLPart.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -210,6 +212,23 @@ batch::HostOutcome GuiBatchHost::checkVersions(const QString& file, const QStrin
     if (r.matches())
         return batch::HostOutcome::success(r.summary());
     return batch::HostOutcome::failure(scripts::versionFailureMessage(r));
+}
+
+batch::HostOutcome GuiBatchHost::runSqlFile(const QString& p1)
+{
+    // The names are found here, on the run's worker; the window runs the file on its own worker, closes
+    // itself after a clean run and stays open with the log after a failure.
+    const batch::SqlFilePlan plan = batch::planSqlFile(m_session, m_state, p1);
+    if (!plan.ok)
+        return batch::HostOutcome::failure(plan.message);
+    auto end = std::make_shared<WindowEnd<worksheet::SqlFileResult>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmSQLPart::openAutomatic(main.osOracle(), main.state(), plan.request, &main,
+                                  [end](const worksheet::SqlFileResult& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return batch::sqlFileOutcome(end->result, plan.request.logFile);
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

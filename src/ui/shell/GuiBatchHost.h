@@ -42,6 +42,8 @@ public:
     batch::HostOutcome grantRights(const QString& owner, const QString& grantee) override;
     batch::HostOutcome checkVersions(const QString& file, const QString& owner,
                                      const QString& types) override;
+    // IZVEDISQL: the worksheet-script window in automatic mode, modally; the run waits until it has gone.
+    batch::HostOutcome runSqlFile(const QString& p1) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;

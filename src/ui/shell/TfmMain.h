@@ -146,6 +146,7 @@ private:
     void connectChooser(QAction* tool, const QString& prefix, const std::function<void()>& creator);
     TfmScriptHooks scriptHooks();
     void openScriptWindow();
+    void openSqlPart();
     TfmErrors* openErrorsWindow();
     void openGrantWindow();
     void openTableUtilWindow();

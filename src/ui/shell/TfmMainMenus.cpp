@@ -21,6 +21,7 @@
 #include "ui/structure/TfmDisTrigg.h"
 #include "ui/structure/TfmTableStru.h"
 #include "ui/version/TfmCheckVersion.h"
+#include "ui/worksheet/TfmSQLPart.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -92,7 +93,8 @@ void TfmMain::buildMenus()
     QAction* normal = addEntry(m_mmWorkSheet, "mmNormal", QT_TR_NOOP("&Normal"), true);
     connect(normal, &QAction::triggered, this, [this] { openWorkSheet(); });
     addEntry(m_mmWorkSheet, "mmMasterDetail", QT_TR_NOOP("Master-Detail"), notBuilt);
-    addEntry(m_mmWorkSheet, "mmWorkSheetScript", QT_TR_NOOP("&Script"), notBuilt);
+    QAction* sqlPart = addEntry(m_mmWorkSheet, "mmWorkSheetScript", QT_TR_NOOP("&Script"), true);
+    connect(sqlPart, &QAction::triggered, this, [this] { openSqlPart(); });
 
     m_mmVersion = addMenu("mmVersion", QT_TR_NOOP("&Version"));
     QAction* project = addEntry(m_mmVersion, "mmProject", QT_TR_NOOP("Project"), true);
@@ -230,7 +232,8 @@ void TfmMain::buildToolBar()
     connectChooser(workSheet, QStringLiteral("WorkSheet"), [this] { openWorkSheet(); });
     addTool("tbMasterDetail", QT_TR_NOOP("Master/Detail Form"), QStyle::SP_FileDialogListView, notBuilt);
     QAction* workSheetScript =
-        addTool("tbWorkSheetScript", QT_TR_NOOP("WorkSheet-SCRIPT"), QStyle::SP_FileIcon, notBuilt);
+        addTool("tbWorkSheetScript", QT_TR_NOOP("WorkSheet-SCRIPT"), QStyle::SP_FileIcon, true);
+    connectChooser(workSheetScript, QStringLiteral("fmSQLPart"), [this] { openSqlPart(); });
     QAction* editPL =
         addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, true);
     connectChooser(editPL, QStringLiteral("fmEdit"), [this] { openEditPL(); });
@@ -316,6 +319,11 @@ TfmScriptHooks TfmMain::scriptHooks()
 void TfmMain::openScriptWindow()
 {
     (new TfmScript(*m_osOracle, m_state, m_texts, scriptHooks(), {}, this))->show();
+}
+
+void TfmMain::openSqlPart()
+{
+    (new TfmSQLPart(*m_osOracle, m_state, nullptr, this))->show();
 }
 
 void TfmMain::openGrantWindow()

@@ -5,6 +5,7 @@
 
 #include "QtPrinters.h"
 #include "ReplayFixture.h"
+#include "TextsApp.h"
 #include "core/db/Statement.h"
 
 #include <QFile>
@@ -191,4 +192,20 @@ TEST(RunSqlFile, AStopEndsTheRunBeforeTheNextStatement)
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.run, 1);
     EXPECT_TRUE(read(run.request.logFile).contains("The run was stopped before statement 2."));
+}
+
+TEST(RunSqlFile, TheSummaryInSlovenian)
+{
+    test::TextsApp texts;
+    ASSERT_TRUE(texts.slovenian());
+    ReplayFixture f;
+    f.sc->expect("begin a; end;").fails(6550, "ORA-06550: line 1, column 7");
+    f.connect();
+    FileRun run("begin a; end;\n");
+    const std::atomic<bool> stop{false};
+    const SqlFileResult r = runSqlFile(f.session, run.request, {}, stop);
+    texts.english();
+    EXPECT_TRUE(r.summary.startsWith("Izvedenih ukazov: 1 od 1, neuspešnih: 1 (1), čas: "))
+        << r.summary.toStdString();
+    EXPECT_EQ(r.message, "1 ukaz ni uspel; prvi, številka 1: ORA-06550: line 1, column 7");
 }

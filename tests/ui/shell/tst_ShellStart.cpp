@@ -224,7 +224,7 @@ private Q_SLOTS:
         QTest::newRow("Work Sheet button") << "tbWorkSheet" << true << true;
         QTest::newRow("Execute Script button") << "tbExecuteScript" << true << true;
         QTest::newRow("Errors button") << "tbErrors" << true << true;
-        QTest::newRow("WorkSheet-SCRIPT button") << "tbWorkSheetScript" << false << true;
+        QTest::newRow("WorkSheet-SCRIPT button") << "tbWorkSheetScript" << true << true;
         QTest::newRow("Master/Detail button") << "tbMasterDetail" << false << false;
         QTest::newRow("Connect button") << "tbConnect" << true << false;
         QTest::newRow("Select Window button") << "tbSelectWindow" << true << false;
