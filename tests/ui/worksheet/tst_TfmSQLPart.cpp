@@ -110,6 +110,7 @@ private Q_SLOTS:
         QVERIFY(!f.w->model()->isEditable()); // no ROWID in the statement
         QVERIFY(f.w->mePart()->isReadOnly());
         QCOMPARE(f.w->mePart()->textCursor().selectedText(), QStringLiteral("select id, naziv from kupci"));
+        test::saveShot(f.w, QStringLiteral("sqlpart_ANG.png"));
 
         // Up in read mode moves to the statement above; F9 runs it and shows its output.
         QTest::keyClick(f.w->mePart(), Qt::Key_Up);
