@@ -1061,6 +1061,14 @@ Datum brez ure najde cel dan.</translation>
             <numerusform>%n ukazov ni uspelo; prvi, številka %1: %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Owner</source>
+        <translation type="unfinished">Lastnik</translation>
+    </message>
+    <message>
+        <source>Database link</source>
+        <translation type="unfinished">Povezava na bazo</translation>
+    </message>
 </context>
 <context>
     <name>vexa::worksheet::EditableRows</name>

@@ -52,10 +52,6 @@
         <translation>Konstrainti</translation>
     </message>
     <message>
-        <source>Not available yet</source>
-        <translation>Še ni na voljo</translation>
-    </message>
-    <message>
         <source>Table Ref.</source>
         <translation>Reference</translation>
     </message>

@@ -27,6 +27,7 @@ namespace vexa::ui {
 class GuiBatchHost;
 class SessionWorker;
 class TfmEditPL;
+class TfmWorkSheet;
 class TfmErrors;
 struct TfmScriptHooks;
 
@@ -154,7 +155,7 @@ private:
     TfmEditPL* openEditPL();
     void openPlsqlStructures();
     void openSetup(bool autoSave);
-    void openWorkSheet();
+    TfmWorkSheet* openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }
     bool runLogonDialog(bool automatic, bool saveLoginData);

@@ -10,6 +10,7 @@
 #include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
+#include "ui/editor/TSqlEditor.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
 #include "ui/project/TfmProject.h"
@@ -22,6 +23,7 @@
 #include "ui/structure/TfmTableStru.h"
 #include "ui/version/TfmCheckVersion.h"
 #include "ui/worksheet/TfmSQLPart.h"
+#include "ui/worksheet/TfmSQLUtl.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -175,7 +177,12 @@ void TfmMain::buildMenus()
         addEntry(u, "mmDisabledTriggers", QT_TR_NOOP("Search for disabled triggers"), true);
     connect(disabledTriggers, &QAction::triggered, this,
             [this] { (new TfmDisTrigg(*m_osOracle, m_state, mainSessionHoldsWork(), this))->show(); });
-    addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), notBuilt)->setVisible(false);
+    QAction* sqlUtil = addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), true);
+    connect(sqlUtil, &QAction::triggered, this, [this] {
+        // "Script" hands the DROP statements to a new worksheet, to be read before they run.
+        auto openScript = [this](const QString& text) { openWorkSheet()->meWork()->setText(text); };
+        (new TfmSQLUtl(*m_osOracle, m_state, nullptr, openScript, this))->show();
+    });
     QAction* reccount = addEntry(u, "mmTablesReccount", QT_TR_NOOP("Tables-reccount"), true);
     connect(reccount, &QAction::triggered, this, &TfmMain::openTableUtilWindow);
     addEntry(u, "mmOracleView", QT_TR_NOOP("Oracle-view "), notBuilt);
@@ -373,7 +380,7 @@ void TfmMain::openPlsqlStructures()
         ->show();
 }
 
-void TfmMain::openWorkSheet()
+TfmWorkSheet* TfmMain::openWorkSheet()
 {
     TfmWorkSheet::Hooks h;
     h.connectDialog = [this](db::Session& session, QWidget* window) {
@@ -388,6 +395,7 @@ void TfmMain::openWorkSheet()
     auto* sheet = new TfmWorkSheet(*m_osOracle, m_state, m_texts, ++m_state.workSheetStevec,
                                    Messenger::current(), std::move(h));
     sheet->show();
+    return sheet;
 }
 
 void TfmMain::buildPicture()

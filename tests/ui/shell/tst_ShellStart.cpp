@@ -255,11 +255,12 @@ private Q_SLOTS:
         Site site;
         CapturingMessenger messages;
         TfmMain w(site.options());
-        for (const char* name : {"mmInstalations", "mmSQLUtil", "mmAnalyze", "mmSystemParams", "mmMoreUsers",
+        for (const char* name : {"mmInstalations", "mmAnalyze", "mmSystemParams", "mmMoreUsers",
                                  "mmMoreUsersSeparator", "mmCube"})
             QVERIFY2(!action(w, name)->isVisible(), name);
         // The project window's only door is shown.
         QVERIFY(action(w, "mmProject")->isVisible());
+        QVERIFY(action(w, "mmSQLUtil")->isVisible());
         QVERIFY(action(w, "mmActivateLargeRB")->isCheckable());
         QCOMPARE(action(w, "mmActivateLargeRB")->toolTip(),
                  QStringLiteral("Large RB ONLINE, other public RB OFFLINE"));
