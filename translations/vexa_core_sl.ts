@@ -1063,11 +1063,11 @@ Datum brez ure najde cel dan.</translation>
     </message>
     <message>
         <source>Owner</source>
-        <translation type="unfinished">Lastnik</translation>
+        <translation>Lastnik</translation>
     </message>
     <message>
         <source>Database link</source>
-        <translation type="unfinished">Povezava na bazo</translation>
+        <translation>Povezava na bazo</translation>
     </message>
 </context>
 <context>
