@@ -30,16 +30,22 @@ QString text(const db::Query& q, const char* column)
     return q.field(QLatin1String(column)).toString();
 }
 
+// Opens a dictionary query of one table, its owner and name bound as :upor and :tabela.
+void openForTable(db::Query& q, const QString& sql, const QString& owner, const QString& table)
+{
+    q.setSql(sql);
+    q.bind(QStringLiteral("upor"), db::Value::text(owner));
+    q.bind(QStringLiteral("tabela"), db::Value::text(table));
+    q.open();
+}
+
 // constraint or index name -> its columns joined by ",", in the order the query gives them
 std::map<QString, QString> columnsByName(db::Session& session, const QString& sql, const QString& owner,
                                          const QString& table, const char* nameColumn)
 {
     std::map<QString, QString> columns;
     db::Query q(session);
-    q.setSql(sql);
-    q.bind(QStringLiteral("upor"), db::Value::text(owner));
-    q.bind(QStringLiteral("tabela"), db::Value::text(table));
-    q.open();
+    openForTable(q, sql, owner, table);
     for (; !q.eof(); q.next()) {
         QString& list = columns[text(q, nameColumn)];
         if (!list.isEmpty())
@@ -134,11 +140,10 @@ ConstructorsResult readTableConstructors(db::Session& session, const QString& ow
     try {
         {
             db::Query q(session);
-            q.setSql(QStringLiteral("select owner,trigger_name from all_triggers") + link +
-                     QStringLiteral(" where table_owner=:upor and table_name=:tabela"));
-            q.bind(QStringLiteral("upor"), db::Value::text(owner));
-            q.bind(QStringLiteral("tabela"), db::Value::text(table));
-            q.open();
+            openForTable(q,
+                         QStringLiteral("select owner,trigger_name from all_triggers") + link +
+                             QStringLiteral(" where table_owner=:upor and table_name=:tabela"),
+                         owner, table);
             for (; !q.eof(); q.next())
                 n.triggers << text(q, "OWNER") + QLatin1Char('.') + text(q, "TRIGGER_NAME");
         }
@@ -153,11 +158,11 @@ ConstructorsResult readTableConstructors(db::Session& session, const QString& ow
         };
         {
             db::Query q(session);
-            q.setSql(QStringLiteral("select * from all_constraints") + link +
-                     QStringLiteral(" where owner=:upor and table_name=:tabela order by constraint_type"));
-            q.bind(QStringLiteral("upor"), db::Value::text(owner));
-            q.bind(QStringLiteral("tabela"), db::Value::text(table));
-            q.open();
+            openForTable(
+                q,
+                QStringLiteral("select * from all_constraints") + link +
+                    QStringLiteral(" where owner=:upor and table_name=:tabela order by constraint_type"),
+                owner, table);
             for (; !q.eof(); q.next()) {
                 const QString type = text(q, "CONSTRAINT_TYPE");
                 const QString name = text(q, "OWNER") + QLatin1Char('.') + text(q, "CONSTRAINT_NAME");
@@ -182,11 +187,11 @@ ConstructorsResult readTableConstructors(db::Session& session, const QString& ow
             owner, table, "INDEX_NAME");
         {
             db::Query q(session);
-            q.setSql(QStringLiteral("select owner,index_name,uniqueness from all_indexes") + link +
-                     QStringLiteral(" where table_owner=:upor and table_name=:tabela order by index_name"));
-            q.bind(QStringLiteral("upor"), db::Value::text(owner));
-            q.bind(QStringLiteral("tabela"), db::Value::text(table));
-            q.open();
+            openForTable(
+                q,
+                QStringLiteral("select owner,index_name,uniqueness from all_indexes") + link +
+                    QStringLiteral(" where table_owner=:upor and table_name=:tabela order by index_name"),
+                owner, table);
             for (; !q.eof(); q.next()) {
                 QString node = text(q, "OWNER") + QLatin1Char('.') + text(q, "INDEX_NAME") +
                                QStringLiteral("  (") + columnsOf(indColumns, text(q, "INDEX_NAME")) +

@@ -574,7 +574,13 @@ void TfmSQLPart::runAutomatic()
         m_autoRequest.separator = m_state.currDescriptor;
         m_autoRequest.qtDateFormat = inspection::qtDateFormat(m_state.currentDateFormat);
     }
-    loadFile(m_autoRequest.scriptFile);
+    // The script is shown, but an unattended run does not become the operator's last file.
+    QFile script(m_autoRequest.scriptFile);
+    if (script.open(QIODevice::ReadOnly)) {
+        QString text = common::decodeText(script.readAll());
+        text.replace(kCrLf, QStringLiteral("\n"));
+        m_mePart->setPlainText(text);
+    }
     setEditMode(false);
     m_stop->store(false);
     m_btBreak->setEnabled(true);

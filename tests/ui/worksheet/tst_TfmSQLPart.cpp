@@ -241,6 +241,8 @@ private Q_SLOTS:
             QSignalSpy finished(f.w, &ui::TfmSQLPart::runFinished);
             QVERIFY(finished.wait(5000));
             QVERIFY(f.w->meResult()->toPlainText().contains("1;prvi"));
+            QVERIFY(f.w->mePart()->toPlainText().startsWith("begin p_two; end;"));
+            QVERIFY(f.state.CurrentPartFile.isEmpty()); // not the operator's last file
             if (failing) {
                 QTest::qWait(300);
                 QVERIFY(!f.w.isNull());
