@@ -132,6 +132,16 @@ public:
             QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
                 .arg(QStringLiteral("REFRESH")));
     }
+
+    // IZVEDISQL: run the statements of the script file `p1` and write the run log (see runSqlFileCommand).
+    // ok only when the file was read, every statement ran, nothing was left open and the log was written.
+    virtual HostOutcome runSqlFile(const QString& p1)
+    {
+        (void)p1;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("IZVEDISQL")));
+    }
     // RESTRICTEDLOGIN: `mode` is "ENABLE" or "DISABLE" (checked by the runner).
     virtual HostOutcome setRestrictedSession(const QString& mode) = 0;
     // The sessions of users without the RESTRICTED SESSION privilege, one per line; empty when there are

@@ -396,6 +396,12 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
             fail(report, o.message, false);
         else
             report.message = o.message;
+    } else if (cmd == QLatin1String("IZVEDISQL")) {
+        const HostOutcome o = m_host.runSqlFile(c.p1);
+        if (!o.ok)
+            fail(report, o.message, false);
+        else
+            report.message = o.message;
     } else if (cmd == QLatin1String("LASTVERSIONCHECK")) {
         flow = lastVersion(c, report);
     } else if (cmd == QLatin1String("IMPORT")) {

@@ -2,6 +2,7 @@
 
 #include "InspectionCommands.h"
 #include "RefreshCommand.h"
+#include "SqlFileCommand.h"
 #include "TerminalText.h"
 #include "core/common/Kript.h"
 #include "core/common/LoginData.h"
@@ -135,6 +136,12 @@ HostOutcome HeadlessHost::systemCheck(const QString& p1)
         m_state.currSistemBackupDirs, m_state.currSistemArchiveDir);
     const std::atomic<bool> stop{false};
     return runSistemCommand(m_session, probe, p1, m_state.currReportDir, stop);
+}
+
+HostOutcome HeadlessHost::runSqlFile(const QString& p1)
+{
+    const std::atomic<bool> stop{false};
+    return runSqlFileCommand(m_session, m_state, p1, stop);
 }
 
 HostOutcome HeadlessHost::showLog(const QString& kind)

@@ -28,6 +28,8 @@ public:
     HostOutcome recompileInvalidObjects(const QString& owner) override;
     // The system check inline on this machine.
     HostOutcome systemCheck(const QString& p1) override;
+    // The script file's statements inline on the main session.
+    HostOutcome runSqlFile(const QString& p1) override;
     // The log in its saved form on `out`, before the command's line.
     HostOutcome showLog(const QString& kind) override;
     // The refresh on a second session logged on like the main one; see refreshTablesUnattended.

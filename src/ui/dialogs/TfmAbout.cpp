@@ -140,6 +140,8 @@ TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
                QT_TR_NOOP("REFRESH file: run the refresh script (.RFS) in the refresh window, block by "
                           "block; the window stays open with the errors; without a display every block "
                           "needs COMMIT=TRUE"),
+               QT_TR_NOOP("IZVEDISQL file: run the statements of the script file and write the run log "
+                          "(report kind QU); a failed statement fails the command"),
                QT_TR_NOOP("LASTVERSIONCHECK name,name,...: when none of the scripts has run on the database, "
                           "the list is written to the error file (CURR_ERR_FILE) and the list stops"),
                QT_TR_NOOP("IMPORT arguments: run the loader of CURR_LOADER with the arguments; an exit code "
@@ -156,7 +158,7 @@ TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
                QT_TR_NOOP("USELOGINDATA: a CONNECT line with no password logs on with the saved login data"),
                QT_TR_NOOP("CLEARLOGINDATA: clear the saved login data when the program ends")}},
              {QT_TR_NOOP("Not available in this build"),
-              {QT_TR_NOOP("CHECK_TABLES, IZVEDISQL: "
+              {QT_TR_NOOP("CHECK_TABLES: "
                           "reported as not available; the program stays open")}},
              {QT_TR_NOOP("Script directives (script files)"),
               {QT_TR_NOOP("A line beginning with / ends a statement; a line beginning with -- in the first "

@@ -1,6 +1,7 @@
 #include "ResultModel.h"
 
 #include "GridRoles.h"
+#include "core/worksheet/ScriptRun.h"
 
 #include <QMetaObject>
 #include <exception>
@@ -143,11 +144,8 @@ db::Value ResultModel::value(int row, int column) const
 
 QString ResultModel::displayText(int row, int column) const
 {
-    if (const db::Value* v = overriddenValue(row, column)) {
-        if (v->kind() == db::Value::Kind::Date)
-            return v->toDateTime().toString(m_dateFormat);
-        return v->toString();
-    }
+    if (const db::Value* v = overriddenValue(row, column))
+        return worksheet::valueText(*v, m_dateFormat);
     return m_store.text(row, column, m_dateFormat);
 }
 

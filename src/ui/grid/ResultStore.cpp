@@ -1,5 +1,7 @@
 #include "ResultStore.h"
 
+#include "core/worksheet/ScriptRun.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <bit>
@@ -169,9 +171,7 @@ template <typename T> std::size_t capacityBytes(const std::vector<T>& v)
 
 QString displayText(const db::Value& v, const QString& dateFormat)
 {
-    if (v.kind() == db::Value::Kind::Date)
-        return v.toDateTime().toString(dateFormat);
-    return v.toString();
+    return worksheet::valueText(v, dateFormat);
 }
 
 } // namespace

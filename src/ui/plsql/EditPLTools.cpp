@@ -9,6 +9,7 @@
 #include "ui/editor/TSqlEditor.h"
 #include "ui/shell/Messenger.h"
 #include "ui/structure/TfmRef.h"
+#include "ui/worksheet/TfmSQLUtl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -101,8 +102,6 @@ QWidget* EditPLTools::buildStructurePage()
     m_btImport = button("btImport", page);
     m_btConstruct = button("btTableConstruct", page);
     m_btRef = button("btTableRef", page);
-    // The construction window of a table does not exist yet.
-    m_btConstruct->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_btImport);
     buttons->addStretch(1);
@@ -124,6 +123,13 @@ QWidget* EditPLTools::buildStructurePage()
     connect(m_dgColumns, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { columnDoubleClicked(row); });
     connect(m_btImport, &QPushButton::clicked, this, &EditPLTools::btImportClick);
+    connect(m_btConstruct, &QPushButton::clicked, this, [this] {
+        auto* constructors = new TfmTableContent(m_session, &m_messenger, this);
+        constructors->cUpor = m_cbUser->currentText().trimmed().toUpper();
+        constructors->cTabela = m_lbTables->currentItem() ? m_lbTables->currentItem()->text() : QString();
+        constructors->setWindowModality(Qt::WindowModal);
+        constructors->show();
+    });
     connect(m_btRef, &QPushButton::clicked, this, [this] {
         auto* ref = new TfmRef(m_session, this, &m_messenger);
         ref->setAttribute(Qt::WA_DeleteOnClose);
@@ -238,7 +244,7 @@ void EditPLTools::setTexts()
     m_btImport->setText(tr("Import"));
     m_btImport->setToolTip(tr("Import"));
     m_btConstruct->setText(tr("Table construct."));
-    m_btConstruct->setToolTip(tr("Not available yet"));
+    m_btConstruct->setToolTip(tr("Table construct."));
     m_btRef->setText(tr("Table Ref."));
     m_lbCode->setText(tr("Template:"));
     m_btFind->setText(tr("&Find"));

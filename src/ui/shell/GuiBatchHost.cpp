@@ -7,6 +7,7 @@
 #include "core/batch/InspectionCommands.h"
 #include "core/db/OraError.h"
 #include "core/batch/RefreshCommand.h"
+#include "core/batch/SqlFileCommand.h"
 #include "core/scripts/InvalidObjects.h"
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
@@ -16,6 +17,7 @@
 #include "ui/structure/TfmCmpStru.h"
 #include "ui/structure/TfmRefresh.h"
 #include "ui/version/TfmCheckVersion.h"
+#include "ui/worksheet/TfmSQLPart.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -289,6 +291,23 @@ batch::HostOutcome GuiBatchHost::refreshTables(const QString& file)
     if (!opened || !end->wait([this] { return stopped(); }))
         return stoppedOutcome();
     return batch::refreshOutcome(end->result);
+}
+
+batch::HostOutcome GuiBatchHost::runSqlFile(const QString& p1)
+{
+    // The names are found here, on the run's worker; the window runs the file on its own worker, closes
+    // itself after a clean run and stays open with the log after a failure.
+    const batch::SqlFilePlan plan = batch::planSqlFile(m_session, m_state, p1);
+    if (!plan.ok)
+        return batch::HostOutcome::failure(plan.message);
+    auto end = std::make_shared<WindowEnd<worksheet::SqlFileResult>>();
+    const bool opened = onUi([&](TfmMain& main) {
+        TfmSQLPart::openAutomatic(main.osOracle(), main.state(), plan.request, &main,
+                                  [end](const worksheet::SqlFileResult& r) { end->finish(r, std::nullopt); });
+    });
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return batch::sqlFileOutcome(end->result, plan.request.logFile);
 }
 
 bool GuiBatchHost::askStopForUnrestrictedSessions(const QString& question)

@@ -47,6 +47,8 @@ public:
     batch::HostOutcome systemCheck(const QString& p1) override;
     batch::HostOutcome showLog(const QString& kind) override;
     batch::HostOutcome refreshTables(const QString& file) override;
+    // IZVEDISQL: the worksheet-script window in automatic mode, modally; the run waits until it has gone.
+    batch::HostOutcome runSqlFile(const QString& p1) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;

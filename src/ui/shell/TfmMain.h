@@ -28,6 +28,7 @@ class GuiBatchHost;
 class SessionWorker;
 class TfmAudit;
 class TfmEditPL;
+class TfmWorkSheet;
 class TfmErrors;
 struct TfmScriptHooks;
 
@@ -148,6 +149,7 @@ private:
     void connectChooser(QAction* tool, const QString& prefix, const std::function<void()>& creator);
     TfmScriptHooks scriptHooks();
     void openScriptWindow();
+    void openSqlPart();
     TfmErrors* openErrorsWindow();
     void openGrantWindow();
     void openTableUtilWindow();
@@ -155,7 +157,7 @@ private:
     TfmEditPL* openEditPL();
     void openPlsqlStructures();
     void openSetup(bool autoSave);
-    void openWorkSheet();
+    TfmWorkSheet* openWorkSheet();
     void closeToolWindows();
     bool askAboutOpenTransaction() { return endOpenTransactions(this, *m_osOracle, transactionHolders()); }
     bool runLogonDialog(bool automatic, bool saveLoginData);

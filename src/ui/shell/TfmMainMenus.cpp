@@ -18,6 +18,7 @@
 #include "ui/inspection/TfmSistemskiParametri.h"
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
+#include "ui/editor/TSqlEditor.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
 #include "ui/project/TfmProject.h"
@@ -31,6 +32,8 @@
 #include "ui/structure/TfmRefresh.h"
 #include "ui/structure/TfmTableStru.h"
 #include "ui/version/TfmCheckVersion.h"
+#include "ui/worksheet/TfmSQLPart.h"
+#include "ui/worksheet/TfmSQLUtl.h"
 #include "ui/worksheet/TfmWorkSheet.h"
 
 #include <QAction>
@@ -102,7 +105,8 @@ void TfmMain::buildMenus()
     QAction* normal = addEntry(m_mmWorkSheet, "mmNormal", QT_TR_NOOP("&Normal"), true);
     connect(normal, &QAction::triggered, this, [this] { openWorkSheet(); });
     addEntry(m_mmWorkSheet, "mmMasterDetail", QT_TR_NOOP("Master-Detail"), notBuilt);
-    addEntry(m_mmWorkSheet, "mmWorkSheetScript", QT_TR_NOOP("&Script"), notBuilt);
+    QAction* sqlPart = addEntry(m_mmWorkSheet, "mmWorkSheetScript", QT_TR_NOOP("&Script"), true);
+    connect(sqlPart, &QAction::triggered, this, [this] { openSqlPart(); });
 
     m_mmVersion = addMenu("mmVersion", QT_TR_NOOP("&Version"));
     QAction* project = addEntry(m_mmVersion, "mmProject", QT_TR_NOOP("Project"), true);
@@ -199,7 +203,12 @@ void TfmMain::buildMenus()
         addEntry(u, "mmDisabledTriggers", QT_TR_NOOP("Search for disabled triggers"), true);
     connect(disabledTriggers, &QAction::triggered, this,
             [this] { (new TfmDisTrigg(*m_osOracle, m_state, mainSessionHoldsWork(), this))->show(); });
-    addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), notBuilt)->setVisible(false);
+    QAction* sqlUtil = addEntry(u, "mmSQLUtil", QT_TR_NOOP("&SQLUtil"), true);
+    connect(sqlUtil, &QAction::triggered, this, [this] {
+        // "Script" hands the DROP statements to a new worksheet, to be read before they run.
+        auto openScript = [this](const QString& text) { openWorkSheet()->meWork()->setText(text); };
+        (new TfmSQLUtl(*m_osOracle, m_state, nullptr, openScript, this))->show();
+    });
     QAction* reccount = addEntry(u, "mmTablesReccount", QT_TR_NOOP("Tables-reccount"), true);
     connect(reccount, &QAction::triggered, this, &TfmMain::openTableUtilWindow);
     QAction* oracleView = addEntry(u, "mmOracleView", QT_TR_NOOP("Oracle-view "), true);
@@ -259,7 +268,8 @@ void TfmMain::buildToolBar()
     connectChooser(workSheet, QStringLiteral("WorkSheet"), [this] { openWorkSheet(); });
     addTool("tbMasterDetail", QT_TR_NOOP("Master/Detail Form"), QStyle::SP_FileDialogListView, notBuilt);
     QAction* workSheetScript =
-        addTool("tbWorkSheetScript", QT_TR_NOOP("WorkSheet-SCRIPT"), QStyle::SP_FileIcon, notBuilt);
+        addTool("tbWorkSheetScript", QT_TR_NOOP("WorkSheet-SCRIPT"), QStyle::SP_FileIcon, true);
+    connectChooser(workSheetScript, QStringLiteral("fmSQLPart"), [this] { openSqlPart(); });
     QAction* editPL =
         addTool("tbEditPL", QT_TR_NOOP("Edit PL/SQL Script"), QStyle::SP_FileDialogContentsView, true);
     connectChooser(editPL, QStringLiteral("fmEdit"), [this] { openEditPL(); });
@@ -364,6 +374,11 @@ void TfmMain::openAuditPanel()
     m_fmAudit->activateWindow();
 }
 
+void TfmMain::openSqlPart()
+{
+    (new TfmSQLPart(*m_osOracle, m_state, nullptr, this))->show();
+}
+
 void TfmMain::openGrantWindow()
 {
     (new TfmGrantAll(*m_osOracle, m_state, this))->show();
@@ -411,7 +426,7 @@ void TfmMain::openPlsqlStructures()
         ->show();
 }
 
-void TfmMain::openWorkSheet()
+TfmWorkSheet* TfmMain::openWorkSheet()
 {
     TfmWorkSheet::Hooks h;
     h.connectDialog = [this](db::Session& session, QWidget* window) {
@@ -426,6 +441,7 @@ void TfmMain::openWorkSheet()
     auto* sheet = new TfmWorkSheet(*m_osOracle, m_state, m_texts, ++m_state.workSheetStevec,
                                    Messenger::current(), std::move(h));
     sheet->show();
+    return sheet;
 }
 
 void TfmMain::buildPicture()

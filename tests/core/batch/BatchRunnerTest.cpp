@@ -253,14 +253,15 @@ TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
         text += QString(c) + " x\n";
     const BatchResult r = runFile(text + "OWNER duzezo\n");
     EXPECT_EQ(failedLines(r).size(), 6);
-    EXPECT_EQ(host.errors.size(), 3)
-        << "COMPARE, SISTEM and SHOWLOG are commands of this build, carried by the host";
+    EXPECT_EQ(host.errors.size(), 2)
+        << "COMPARE, SISTEM, IZVEDISQL and SHOWLOG are commands of this build, carried by the host";
     EXPECT_EQ(host.errors.front(), "CHECK_TABLES: not available in this build");
-    // A host that cannot carry COMPARE, SISTEM or SHOWLOG out fails the command and says so in its report
-    // line.
+    // A host that cannot carry COMPARE, SISTEM, IZVEDISQL or SHOWLOG out fails the command and says so in its
+    // report line.
     ASSERT_GE(r.commands.size(), 6u);
     EXPECT_EQ(r.commands[0].message, "COMPARE: not available yet");
     EXPECT_EQ(r.commands[2].message, "SISTEM: not available yet");
+    EXPECT_EQ(r.commands[3].message, "IZVEDISQL: not available yet");
     EXPECT_EQ(r.commands[4].message, "SHOWLOG: not available yet");
     EXPECT_EQ(state.currOwner, "DUZEZO");
     EXPECT_FALSE(r.ok);

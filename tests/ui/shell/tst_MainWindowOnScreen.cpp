@@ -189,10 +189,10 @@ private Q_SLOTS:
             const QPixmap off = a->icon().pixmap(QSize(24, 24), QIcon::Disabled);
             QVERIFY2(opacity(off) * 2 < opacity(normal), qPrintable(a->objectName()));
         }
-        QVERIFY(disabled >= 2);
+        QVERIFY(disabled >= 1); // the Master/Detail Form tool is not built yet
         const QString suffix =
             language == QLatin1String("SLO") ? QStringLiteral(": še ni na voljo") : ": not available yet";
-        for (const char* name : {"tbMasterDetail", "tbWorkSheetScript"}) {
+        for (const char* name : {"tbMasterDetail"}) {
             auto* a = w.findChild<QAction*>(QLatin1String(name));
             QVERIFY2(a->toolTip().endsWith(suffix) && a->toolTip().size() > suffix.size(), name);
             QCOMPARE(a->statusTip(), a->toolTip());

@@ -225,7 +225,7 @@ private Q_SLOTS:
         QTest::newRow("Work Sheet button") << "tbWorkSheet" << true << true;
         QTest::newRow("Execute Script button") << "tbExecuteScript" << true << true;
         QTest::newRow("Errors button") << "tbErrors" << true << true;
-        QTest::newRow("WorkSheet-SCRIPT button") << "tbWorkSheetScript" << false << true;
+        QTest::newRow("WorkSheet-SCRIPT button") << "tbWorkSheetScript" << true << true;
         QTest::newRow("Master/Detail button") << "tbMasterDetail" << false << false;
         QTest::newRow("Connect button") << "tbConnect" << true << false;
         QTest::newRow("Select Window button") << "tbSelectWindow" << true << false;
@@ -256,11 +256,12 @@ private Q_SLOTS:
         Site site;
         CapturingMessenger messages;
         TfmMain w(site.options());
-        for (const char* name : {"mmInstalations", "mmSQLUtil", "mmAnalyze", "mmSystemParams", "mmMoreUsers",
+        for (const char* name : {"mmInstalations", "mmAnalyze", "mmSystemParams", "mmMoreUsers",
                                  "mmMoreUsersSeparator", "mmCube"})
             QVERIFY2(!action(w, name)->isVisible(), name);
         // The project window's only door is shown.
         QVERIFY(action(w, "mmProject")->isVisible());
+        QVERIFY(action(w, "mmSQLUtil")->isVisible());
         QVERIFY(action(w, "mmActivateLargeRB")->isCheckable());
         QCOMPARE(action(w, "mmActivateLargeRB")->toolTip(),
                  QStringLiteral("Large RB ONLINE, other public RB OFFLINE"));
