@@ -111,6 +111,22 @@
         <source>The refresh session could not log on: %1</source>
         <translation>Seja za osvežitev se ni mogla prijaviti: %1</translation>
     </message>
+    <message>
+        <source>IZVEDISQL needs the script file</source>
+        <translation>IZVEDISQL potrebuje datoteko skripte</translation>
+    </message>
+    <message>
+        <source>The script file %1 was not found</source>
+        <translation>Datoteke skripte %1 ni mogoče najti</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist</source>
+        <translation>Mapa %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>%1; log %2</source>
+        <translation>%1; dnevnik %2</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::Batch</name>
@@ -1220,6 +1236,71 @@ IN (vrednost, vrednost, ...), NOT IN (...)
 BETWEEN vrednost AND vrednost
 NULL, NOT NULL
 Datum brez ure najde cel dan.</translation>
+    </message>
+    <message>
+        <source>Statements run: %1 of %2, failed: %3, elapsed: %4 s</source>
+        <translation>Izvedenih ukazov: %1 od %2, neuspešnih: %3, čas: %4 s</translation>
+    </message>
+    <message>
+        <source>The script file %1 cannot be read: %2</source>
+        <translation>Datoteke skripte %1 ni mogoče prebrati: %2</translation>
+    </message>
+    <message>
+        <source>The log %1 cannot be written: %2</source>
+        <translation>Dnevnika %1 ni mogoče zapisati: %2</translation>
+    </message>
+    <message>
+        <source>The run was stopped before statement %1.</source>
+        <translation>Izvajanje je bilo ustavljeno pred ukazom %1.</translation>
+    </message>
+    <message>
+        <source>The run was stopped while statement %1 was read.</source>
+        <translation>Izvajanje je bilo ustavljeno med branjem ukaza %1.</translation>
+    </message>
+    <message>
+        <source>The run was stopped at statement %1.</source>
+        <translation>Izvajanje je bilo ustavljeno pri ukazu %1.</translation>
+    </message>
+    <message>
+        <source>The session was lost at statement %1; the run stopped.</source>
+        <translation>Seja je bila izgubljena pri ukazu %1; izvajanje se je ustavilo.</translation>
+    </message>
+    <message>
+        <source>The script left a transaction open; it was rolled back.</source>
+        <translation>Skripta je pustila odprto transakcijo; preklicana je bila.</translation>
+    </message>
+    <message>
+        <source>The transaction left open could not be rolled back: %1</source>
+        <translation>Odprte transakcije ni bilo mogoče preklicati: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n statement(s) failed; the first, number %1: %2</source>
+        <translation>
+            <numerusform />
+            <numerusform />
+            <numerusform />
+            <numerusform />
+        </translation>
+    </message>
+    <message>
+        <source>The session was lost; the run stopped</source>
+        <translation>Seja je bila izgubljena; izvajanje se je ustavilo</translation>
+    </message>
+    <message>
+        <source>The run was stopped</source>
+        <translation>Izvajanje je bilo ustavljeno</translation>
+    </message>
+    <message>
+        <source>The script left a transaction open; it was rolled back</source>
+        <translation>Skripta je pustila odprto transakcijo; preklicana je bila</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Lastnik</translation>
+    </message>
+    <message>
+        <source>Database link</source>
+        <translation>Povezava na bazo</translation>
     </message>
 </context>
 <context>

@@ -52,10 +52,6 @@
         <translation>Konstrainti</translation>
     </message>
     <message>
-        <source>Not available yet</source>
-        <translation>Še ni na voljo</translation>
-    </message>
-    <message>
         <source>Table Ref.</source>
         <translation>Reference</translation>
     </message>
@@ -922,8 +918,12 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>REFRESH datoteka: izvede skripto za osvežitev (.RFS) v oknu za osvežitev, blok za blokom; okno ostane odprto z napakami; brez zaslona mora imeti vsak blok COMMIT=TRUE</translation>
     </message>
     <message>
-        <source>CHECK_TABLES, IZVEDISQL: reported as not available; the program stays open</source>
-        <translation>CHECK_TABLES, IZVEDISQL: javljeno kot ni na voljo; program ostane odprt</translation>
+        <source>IZVEDISQL file: run the statements of the script file and write the run log (report kind QU); a failed statement fails the command</source>
+        <translation>IZVEDISQL datoteka: izvedi ukaze datoteke skripte in zapiši dnevnik izvajanja (poročilo vrste QU); neuspešen ukaz pomeni neuspeh ukaza</translation>
+    </message>
+    <message>
+        <source>CHECK_TABLES: reported as not available; the program stays open</source>
+        <translation>CHECK_TABLES: javljeno kot ni na voljo; program ostane odprt</translation>
     </message>
 </context>
 <context>
@@ -2008,6 +2008,141 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>EDIT : </source>
         <translation>AŽURIRAJ : </translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmSQLPart</name>
+    <message>
+        <source>WorkSheet-SCRIPT</source>
+        <translation>WorkSheet-SCRIPT</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datoteka</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>Naloži</translation>
+    </message>
+    <message>
+        <source>&amp;Save As</source>
+        <translation>Shrani kot</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>Nova</translation>
+    </message>
+    <message>
+        <source>&amp;Execute</source>
+        <translation>&amp;Izvedi</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Konec</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Izvedi</translation>
+    </message>
+    <message>
+        <source>Execute Current Statement</source>
+        <translation>Izvedi</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Prejšnji ukaz</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Naslednji ukaz</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Ažuriranje</translation>
+    </message>
+    <message>
+        <source>Edit SQL Statements</source>
+        <translation>Ažuriranje</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Brisanje</translation>
+    </message>
+    <message>
+        <source>Clear Text</source>
+        <translation>Brisanje</translation>
+    </message>
+    <message>
+        <source>Execute all</source>
+        <translation>Izvedi vse</translation>
+    </message>
+    <message>
+        <source>Execute all scripts</source>
+        <translation>Izvajanje vseh ukazov</translation>
+    </message>
+    <message>
+        <source>Break</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>Break the running statement</source>
+        <translation>Prekini tekoči ukaz</translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation>Potrdi</translation>
+    </message>
+    <message>
+        <source>Rollback</source>
+        <translation>Prekliči</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Vstavi</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Rezultat</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Tekst</translation>
+    </message>
+    <message>
+        <source>Clear text buffer?</source>
+        <translation>Brisanje teksta ?</translation>
+    </message>
+    <message>
+        <source>Running...</source>
+        <translation>Izvajanje...</translation>
+    </message>
+    <message>
+        <source>END</source>
+        <translation>KONEC</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2</source>
+        <translation>Datoteke %1 ni mogoče prebrati: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written: %2</source>
+        <translation>Datoteke %1 ni mogoče zapisati: %2</translation>
+    </message>
+    <message>
+        <source>The worksheet-script window was closed before its run ended</source>
+        <translation>Okno WorkSheet-SCRIPT je bilo zaprto, preden se je izvajanje končalo</translation>
+    </message>
+    <message>
+        <source>Commit current transaction?</source>
+        <translation>Potrdi transakcijo?</translation>
     </message>
 </context>
 <context>
