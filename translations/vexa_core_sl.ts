@@ -1119,10 +1119,10 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     <message numerus="yes">
         <source>%n refresh block(s) ran</source>
         <translation>
-            <numerusform />
-            <numerusform />
-            <numerusform />
-            <numerusform />
+            <numerusform>izveden %n blok osvežitve</numerusform>
+            <numerusform>izvedena %n bloka osvežitve</numerusform>
+            <numerusform>izvedeni %n bloki osvežitve</numerusform>
+            <numerusform>izvedenih %n blokov osvežitve</numerusform>
         </translation>
     </message>
 </context>
@@ -1276,10 +1276,10 @@ Datum brez ure najde cel dan.</translation>
     <message numerus="yes">
         <source>%n statement(s) failed; the first, number %1: %2</source>
         <translation>
-            <numerusform />
-            <numerusform />
-            <numerusform />
-            <numerusform />
+            <numerusform>%n ukaz ni uspel; prvi, številka %1: %2</numerusform>
+            <numerusform>%n ukaza nista uspela; prvi, številka %1: %2</numerusform>
+            <numerusform>%n ukazi niso uspeli; prvi, številka %1: %2</numerusform>
+            <numerusform>%n ukazov ni uspelo; prvi, številka %1: %2</numerusform>
         </translation>
     </message>
     <message>

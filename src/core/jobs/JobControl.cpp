@@ -69,6 +69,18 @@ bool complete(const Confirmation& answer, bool needsReason)
            (!needsReason || !answer.reason.trimmed().isEmpty());
 }
 
+// Marks the action as sent, or says why it may not be: an answer without the fields it needs.
+bool beginAction(JobActionResult& r, const Confirmation& answer, bool needsReason)
+{
+    if (!complete(answer, needsReason)) {
+        r.message = tr("The action was not confirmed.");
+        return false;
+    }
+    r.sent = true;
+    r.rereadJob = true;
+    return true;
+}
+
 // The job log records who did what and why. Its failure is shown but never undoes the action.
 void writeJobLog(db::Session& session, Server server, const QString& action, const Confirmation& answer,
                  JobActionResult& r)
@@ -270,12 +282,8 @@ JobActionResult carryOutStart(db::Session& session, Server server, Generation ge
                               const Confirmation& answer)
 {
     JobActionResult r;
-    if (!complete(answer, false)) {
-        r.message = tr("The action was not confirmed.");
+    if (!beginAction(r, answer, false))
         return r;
-    }
-    r.sent = true;
-    r.rereadJob = true;
     QString rez;
     try {
         db::Statement st(session);
@@ -301,12 +309,8 @@ JobActionResult carryOutShutDown(db::Session& session, Server server, Generation
                                  const Confirmation& answer)
 {
     JobActionResult r;
-    if (!complete(answer, true)) {
-        r.message = tr("The action was not confirmed.");
+    if (!beginAction(r, answer, true))
         return r;
-    }
-    r.sent = true;
-    r.rereadJob = true;
     try {
         db::Statement st(session);
         st.setSql(shutDownBlock(server, generation));
@@ -342,12 +346,8 @@ JobActionResult carryOutForcedStop(db::Session& session, Server server, Generati
                                    const JobRow& row, const Confirmation& answer)
 {
     JobActionResult r;
-    if (!complete(answer, true)) {
-        r.message = tr("The action was not confirmed.");
+    if (!beginAction(r, answer, true))
         return r;
-    }
-    r.sent = true;
-    r.rereadJob = true;
     try {
         db::Statement st(session);
         st.setSql(forcedStopBlock(server, generation));

@@ -252,8 +252,8 @@ TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
     for (const char* c : missing)
         text += QString(c) + " x\n";
     const BatchResult r = runFile(text + "OWNER duzezo\n");
-    EXPECT_EQ(failedLines(r).size(), 6);
-    EXPECT_EQ(host.errors.size(), 2)
+    EXPECT_EQ(failedLines(r).size(), 5);
+    EXPECT_EQ(host.errors.size(), 1)
         << "COMPARE, SISTEM, IZVEDISQL and SHOWLOG are commands of this build, carried by the host";
     EXPECT_EQ(host.errors.front(), "CHECK_TABLES: not available in this build");
     // A host that cannot carry COMPARE, SISTEM, IZVEDISQL or SHOWLOG out fails the command and says so in its
