@@ -27,11 +27,33 @@ def messages(root):
             yield name, message
 
 
+def value(tr):
+    """The text of a translation, or the tuple of its plural forms; None when it is empty or a form is."""
+    if tr is None:
+        return None
+    forms = tr.findall("numerusform")
+    if forms:
+        texts = tuple(f.text or "" for f in forms)
+        return texts if all(texts) else None
+    return tr.text or None
+
+
 def translated(message):
     tr = message.find("translation")
     if tr is None or tr.get("type") in ("unfinished", "vanished", "obsolete"):
         return None
-    return tr.text or None
+    return value(tr)
+
+
+def put(tr, text):
+    if isinstance(text, tuple):
+        for form in tr.findall("numerusform"):
+            tr.remove(form)
+        tr.text = None
+        for form in text:
+            ET.SubElement(tr, "numerusform").text = form
+    else:
+        tr.text = text
 
 
 def read_known(paths):
@@ -39,7 +61,7 @@ def read_known(paths):
     by_source = defaultdict(set)
     for path in paths:
         for context, message in messages(ET.parse(path).getroot()):
-            text = translated(message) or (message.findtext("translation") or None)
+            text = translated(message) or value(message.find("translation"))
             if not text:
                 continue
             source = message.findtext("source")
@@ -66,7 +88,7 @@ def fold(library, by_context, by_source):
         if text is None:
             still_open.append(f"{context}: {source[0]}")
             continue
-        tr.text = text
+        put(tr, text)
         del tr.attrib["type"]
         filled += 1
     tree.write(library, encoding="utf-8", xml_declaration=True)
