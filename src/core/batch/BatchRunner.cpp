@@ -637,9 +637,7 @@ QString sistemBackupName(const QString& reportName)
     const QString marker = QStringLiteral("SI");
     // The report's own name carries the SI; a folder whose name holds the two letters (C:\SISTEM\) must not
     // send the copy into another folder.
-    const qsizetype nameStart =
-        std::max(reportName.lastIndexOf(QLatin1Char('/')), reportName.lastIndexOf(QLatin1Char('\\'))) + 1;
-    const qsizetype at = reportName.indexOf(marker, nameStart);
+    const qsizetype at = reportName.indexOf(marker, common::fileNameStart(reportName));
     if (at < 0)
         return reportName + QStringLiteral("SH");
     return reportName.left(at) + QStringLiteral("SH") + reportName.mid(at + marker.size(), 20);

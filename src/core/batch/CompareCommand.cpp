@@ -19,19 +19,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("vexa::batch", text);
 }
 
-qsizetype nameStart(const QString& path)
-{
-    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
-}
-
-// `path` with its folder found without regard to case; empty when the folder does not exist.
-QString inExistingFolder(const QString& path)
-{
-    const qsizetype cut = nameStart(path);
-    const QString folder = cut > 0 ? existingFolderIgnoringCase(path.left(cut)) : QStringLiteral("./");
-    return folder.isEmpty() ? QString() : folder + path.mid(cut);
-}
-
 } // namespace
 
 CompareJob compareJob(db::Session& session, const QString& p1, const QString& p2, const QString& p3,
@@ -54,7 +41,7 @@ CompareJob compareJob(db::Session& session, const QString& p1, const QString& p2
     }
     // An existing file of another case is the one to replace, not a second one beside it.
     const QString existing = common::findFileIgnoringCase(p2.trimmed());
-    job.current = existing.isEmpty() ? inExistingFolder(p2.trimmed()) : existing;
+    job.current = existing.isEmpty() ? inFolderFoundIgnoringCase(p2.trimmed()) : existing;
     if (job.current.isEmpty()) {
         job.message = tr("The folder of %1 does not exist").arg(QDir::toNativeSeparators(p2.trimmed()));
         return job;
@@ -64,7 +51,7 @@ CompareJob compareJob(db::Session& session, const QString& p1, const QString& p2
         const QString named = p3.trimmed().isEmpty() ? folder + QStringLiteral("razlike.txt") : p3.trimmed();
         const QString report =
             buildReportFileName(named, QStringLiteral("DF"), organisationNumber(session), folder);
-        job.differences = inExistingFolder(report);
+        job.differences = inFolderFoundIgnoringCase(report);
         if (job.differences.isEmpty()) {
             job.message = tr("The folder of %1 does not exist").arg(QDir::toNativeSeparators(report));
             return job;

@@ -1,6 +1,7 @@
 #include "InspectionCommands.h"
 
 #include "BatchRunner.h"
+#include "core/common/Platform.h"
 #include "core/db/OraError.h"
 #include "core/inspection/LogFile.h"
 #include "core/inspection/SystemCheck.h"
@@ -13,35 +14,17 @@ namespace vexa::batch {
 
 QString existingFolderIgnoringCase(const QString& folder)
 {
-    const QString path = QDir::fromNativeSeparators(folder);
-    if (QDir(path).exists())
-        return path;
-    const QStringList parts = path.split(QLatin1Char('/'));
-    // The root ("" before a leading "/", or a drive "c:") is taken as it stands.
-    QString current = parts.isEmpty() ? QString() : parts.first() + QLatin1Char('/');
-    if (parts.isEmpty() || (!parts.first().isEmpty() && !QDir(current).exists()))
-        current = QStringLiteral("./");
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString& part = parts.at(i);
-        if (part.isEmpty() || part == QLatin1String("."))
-            continue;
-        if (QDir(current + part).exists()) {
-            current += part + QLatin1Char('/');
-            continue;
-        }
-        QString match;
-        for (const QString& entry :
-             QDir(current).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                match = entry;
-                break;
-            }
-        }
-        if (match.isEmpty())
-            return {};
-        current += match + QLatin1Char('/');
-    }
-    return current;
+    const QString found = common::findFolderIgnoringCase(folder);
+    if (found.isEmpty() || found.endsWith(QLatin1Char('/')) || found.endsWith(QLatin1Char('\\')))
+        return found;
+    return found + QLatin1Char('/');
+}
+
+QString inFolderFoundIgnoringCase(const QString& path)
+{
+    const qsizetype cut = common::fileNameStart(path);
+    const QString folder = cut > 0 ? existingFolderIgnoringCase(path.left(cut)) : QStringLiteral("./");
+    return folder.isEmpty() ? QString() : folder + path.mid(cut);
 }
 
 SistemNames sistemNames(db::Session& session, const QString& p1, const QString& reportFolderSetting)
@@ -51,8 +34,7 @@ SistemNames sistemNames(db::Session& session, const QString& p1, const QString& 
     const QString path = p1.isEmpty() ? folder + QStringLiteral("sistem.txt") : p1;
     const QString report =
         buildReportFileName(path, QStringLiteral("SI"), organisationNumber(session), folder);
-    const qsizetype cut =
-        std::max(report.lastIndexOf(QLatin1Char('/')), report.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const qsizetype cut = common::fileNameStart(report);
     const QString found = existingFolderIgnoringCase(report.left(cut));
     if (found.isEmpty()) {
         n.message =
@@ -61,19 +43,8 @@ SistemNames sistemNames(db::Session& session, const QString& p1, const QString& 
         return n;
     }
     n.reportName = found + report.mid(cut);
-    const QString copy = sistemBackupName(report);
-    const qsizetype copyCut =
-        std::max(copy.lastIndexOf(QLatin1Char('/')), copy.lastIndexOf(QLatin1Char('\\'))) + 1;
-    // The copy's name is cut from the whole path, as it always was; it only counts when it lands in the
-    // same existing folder.
-    const QString copyFolder = existingFolderIgnoringCase(copy.left(copyCut));
-    if (copyFolder.isEmpty()) {
-        n.message =
-            QCoreApplication::translate("vexa::batch::InspectionCommands", "The folder %1 does not exist")
-                .arg(copy.left(copyCut));
-        return n;
-    }
-    n.copyName = copyFolder + copy.mid(copyCut);
+    // The copy differs from the report in its file name only, so it lands in the folder just found.
+    n.copyName = found + sistemBackupName(report).mid(cut);
     n.ok = true;
     return n;
 }

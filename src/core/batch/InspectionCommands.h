@@ -35,6 +35,9 @@ SistemNames sistemNames(db::Session& session, const QString& p1, const QString& 
 // The existing folder `folder` names when its components are matched without regard to case; empty when
 // there is none.
 QString existingFolderIgnoringCase(const QString& folder);
+// `path` with its folder found without regard to case (a bare name stays in "./"); empty when the folder does
+// not exist.
+QString inFolderFoundIgnoringCase(const QString& path);
 
 // The system check on the two file names (without extension) as SISTEM carries it out: the identification
 // block, the nine steps and the outcome in words. Fails when the check did not finish; findings ("!" in the

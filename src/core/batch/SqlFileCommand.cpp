@@ -51,15 +51,13 @@ SqlFilePlan planSqlFile(db::Session& session, const shell::AppState& state, cons
         plan.message = e.message();
         return plan;
     }
-    const qsizetype cut =
-        std::max(logName.lastIndexOf(QLatin1Char('/')), logName.lastIndexOf(QLatin1Char('\\'))) + 1;
-    const QString logFolder = existingFolderIgnoringCase(logName.left(cut));
-    if (logFolder.isEmpty()) {
-        plan.message = tr("The folder %1 does not exist").arg(logName.left(cut));
+    const QString logFile = inFolderFoundIgnoringCase(logName);
+    if (logFile.isEmpty()) {
+        plan.message = tr("The folder %1 does not exist").arg(logName.left(common::fileNameStart(logName)));
         return plan;
     }
     plan.request.scriptFile = found;
-    plan.request.logFile = logFolder + logName.mid(cut);
+    plan.request.logFile = logFile;
     plan.request.separator = shell::pretvoriDescriptor(state.currDescriptor);
     plan.request.qtDateFormat = inspection::qtDateFormat(state.currentDateFormat);
     plan.ok = true;

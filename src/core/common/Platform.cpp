@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace vexa::common {
 
@@ -31,12 +32,11 @@ bool openOwnerOnly(QFileDevice& file, QIODevice::OpenMode mode)
     return true;
 }
 
-QString findFileIgnoringCase(const QString& path)
+namespace {
+
+// The entry `path` names, matched step by step without regard to case; its last step a file or a folder.
+QString findIgnoringCase(const QString& path, bool folder)
 {
-    if (path.isEmpty())
-        return QString();
-    if (QFileInfo(path).isFile())
-        return path;
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
     const QStringList parts = clean.split(QLatin1Char('/'));
     // An absolute path starts at the root (or a drive); a relative one at the current folder.
@@ -53,7 +53,8 @@ QString findFileIgnoringCase(const QString& path)
         if (part == QLatin1String("..") || QFileInfo::exists(dir.filePath(part))) {
             match = part;
         } else {
-            const QStringList entries = dir.entryList(last ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot);
+            const QStringList entries =
+                dir.entryList(last && !folder ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot);
             for (const QString& entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) != 0)
                     continue;
@@ -66,7 +67,34 @@ QString findFileIgnoringCase(const QString& path)
         }
         current = current.isEmpty() ? match : QDir(current).filePath(match);
     }
+    if (folder)
+        return QFileInfo(current.isEmpty() ? QStringLiteral(".") : current).isDir() ? current : QString();
     return QFileInfo(current).isFile() ? current : QString();
+}
+
+} // namespace
+
+QString findFileIgnoringCase(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo(path).isFile())
+        return path;
+    return findIgnoringCase(path, false);
+}
+
+QString findFolderIgnoringCase(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo(path).isDir())
+        return path;
+    return findIgnoringCase(path, true);
+}
+
+qsizetype fileNameStart(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
 }
 
 } // namespace vexa::common

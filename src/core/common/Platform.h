@@ -16,6 +16,11 @@ void prepareProcessEnvironment();
 // when it exists, else the one entry per step that differs from it only in case. Empty when there is no
 // such file or when a step matches several entries (which one is meant is not for the program to guess).
 QString findFileIgnoringCase(const QString& path);
+// The same for a folder.
+QString findFolderIgnoringCase(const QString& path);
+
+// Where the file name of `path` begins: after its last "/" or "\" (0 for a bare name).
+qsizetype fileNameStart(const QString& path);
 
 // Files that may hold secrets or data (the settings with their password store, transcripts, recordings,
 // reports) are for their owner only, where the file system knows owners. Opens `file` (a QFile or a

@@ -40,22 +40,6 @@ TextTable readTable(db::Query& q);
 // Shows `table` in a read-only grid (headings from the columns unless `headings` is given).
 void showTable(QTableWidget* grid, const TextTable& table, const QStringList& headings = {});
 
-// A window a batch command opens: `finished` receives, once the window has gone, the outcome it last
-// reported (through `reported`, read with lastOutcome()), or `unfinished` when it never reported one.
-template <typename Window, typename Signal>
-void reportWhenGone(Window* window, Signal reported, batch::HostOutcome unfinished,
-                    std::function<void(const batch::HostOutcome&)> finished)
-{
-    auto outcome = std::make_shared<batch::HostOutcome>(std::move(unfinished));
-    QObject::connect(window, reported, window, [outcome, window] {
-        if (window->lastOutcome())
-            *outcome = *window->lastOutcome();
-    });
-    if (finished)
-        QObject::connect(window, &QObject::destroyed,
-                         [outcome, finished = std::move(finished)] { finished(*outcome); });
-}
-
 // A read-only view of many rows: whole rows selected, fixed row heights so that a million rows scroll as
 // quickly as a hundred.
 void setupLongList(QTableView* view);

@@ -4,6 +4,7 @@
 #include "core/batch/InspectionCommands.h"
 #include "core/db/OraError.h"
 #include "core/shell/AppState.h"
+#include "ui/common/BatchWindow.h"
 #include "ui/shell/Messenger.h"
 
 #include <QCloseEvent>
@@ -304,12 +305,9 @@ TfmSysCheck* TfmSysCheck::openAutomatic(db::Session& session, shell::AppState& s
     window->m_edShrani->setText(reportName);
     window->m_edShraniSHR->setText(copyName);
     // Until its check has ended, a window that goes counts as a failure.
-    reportWhenGone(
-        window, &TfmSysCheck::checkEnded,
-        batch::HostOutcome::failure(tr("The system check window was closed before its check ended")),
-        std::move(finished));
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    showForBatch(window, &TfmSysCheck::checkEnded, &TfmSysCheck::lastOutcome,
+                 batch::HostOutcome::failure(tr("The system check window was closed before its check ended")),
+                 std::move(finished));
     return window;
 }
 

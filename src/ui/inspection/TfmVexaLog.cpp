@@ -5,6 +5,7 @@
 #include "core/db/OraError.h"
 #include "core/inspection/SystemCheck.h"
 #include "core/shell/AppState.h"
+#include "ui/common/BatchWindow.h"
 #include "ui/shell/Messenger.h"
 
 #include <QCloseEvent>
@@ -344,11 +345,9 @@ TfmVexaLog* TfmVexaLog::openAutomatic(db::Session& session, shell::AppState& sta
     auto* window = new TfmVexaLog(session, state, nullptr, parent);
     window->m_cbKind->setCurrentText(kind);
     window->autoStart = true;
-    reportWhenGone(window, &TfmVexaLog::readEnded,
-                   batch::HostOutcome::failure(tr("The log window was closed before its log was read")),
-                   std::move(finished));
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    showForBatch(window, &TfmVexaLog::readEnded, &TfmVexaLog::lastOutcome,
+                 batch::HostOutcome::failure(tr("The log window was closed before its log was read")),
+                 std::move(finished));
     window->m_sgLog->setFocus();
     return window;
 }

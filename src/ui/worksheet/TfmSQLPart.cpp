@@ -9,6 +9,7 @@
 #include "core/shell/AppState.h"
 #include "core/worksheet/EditableRows.h"
 #include "core/worksheet/ScriptText.h"
+#include "ui/common/BatchWindow.h"
 #include "ui/common/SessionCalls.h"
 #include "ui/shell/Messenger.h"
 
@@ -543,17 +544,10 @@ TfmSQLPart* TfmSQLPart::openAutomatic(db::Session& session, shell::AppState& sta
     window->pFile = request.scriptFile;
     window->pShraniFile = request.logFile;
     window->m_autoRequest = request;
-    // What the run reported, kept outside the window so that it outlives it.
-    auto outcome = std::make_shared<worksheet::SqlFileResult>();
-    outcome->message = tr("The worksheet-script window was closed before its run ended");
-    connect(window, &TfmSQLPart::runFinished, window, [outcome, window] {
-        if (window->automaticResult())
-            *outcome = *window->automaticResult();
-    });
-    if (finished)
-        connect(window, &QObject::destroyed, [outcome, finished] { finished(*outcome); });
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    worksheet::SqlFileResult unfinished;
+    unfinished.message = tr("The worksheet-script window was closed before its run ended");
+    showForBatch(window, &TfmSQLPart::runFinished, &TfmSQLPart::automaticResult, std::move(unfinished),
+                 std::move(finished));
     return window;
 }
 
