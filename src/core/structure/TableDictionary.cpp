@@ -162,6 +162,59 @@ std::vector<TableRow> searchTables(db::Session& s, const QString& link, const QS
     return out;
 }
 
+BrowserStart readBrowserStart(db::Session& s)
+{
+    BrowserStart b;
+    {
+        db::Query q(s);
+        q.setSql(ownersSql());
+        q.open();
+        for (; !q.eof(); q.next())
+            b.users << q.value(0).toString();
+    }
+    {
+        db::Query q(s);
+        q.setSql(linksSql());
+        q.open();
+        for (; !q.eof(); q.next()) {
+            b.links << q.value(0).toString();
+            b.linkUsers << q.value(1).toString();
+        }
+    }
+    try {
+        db::Query q(s);
+        q.setSql(viewSearchSql(false));
+        q.bind(QStringLiteral("upor"), db::Value::text(QStringLiteral("KALM")));
+        q.bind(QStringLiteral("tabela"), db::Value::text(QStringLiteral("*")));
+        q.open();
+    } catch (const db::OraError&) {
+        b.viewSearch = false;
+    }
+    return b;
+}
+
+std::vector<QStringList> readViews(db::Session& s, bool viewSearch, bool materialized, const QString& owner,
+                                   const QString& search)
+{
+    db::Query q(s);
+    if (viewSearch) {
+        q.setSql(viewSearchSql(materialized));
+        q.bind(QStringLiteral("upor"), db::Value::text(owner + QLatin1Char('%')));
+        q.bind(QStringLiteral("tabela"), db::Value::text(search.isEmpty() ? QStringLiteral("*") : search));
+    } else {
+        q.setSql(viewFallbackSql(materialized));
+        q.bind(QStringLiteral("upor"), db::Value::text(owner));
+    }
+    q.open();
+    std::vector<QStringList> rows;
+    const QString nameField = materialized ? QStringLiteral("MVIEW_NAME") : QStringLiteral("VIEW_NAME");
+    const QString textField = materialized ? QStringLiteral("QUERY") : QStringLiteral("TEXT");
+    for (; !q.eof(); q.next())
+        rows.push_back({q.field(QStringLiteral("OWNER")).toString(), q.field(nameField).toString(),
+                        q.field(textField).toString()});
+    return rows;
+}
+
 std::vector<ColumnSearchRow> searchColumns(db::Session& s, const QString& link, const QString& owner,
                                            const QString& tablePrefix, const QString& columnPrefix)
 {

@@ -45,6 +45,23 @@ QString triggerSql(const QString& link);
 QString viewSearchSql(bool materialized);
 QString viewFallbackSql(bool materialized);
 
+// What the browser reads when it opens: every user, the database links with their users, and whether the
+// business system's view search by text exists on the server. Throws OraError, except for the view search,
+// whose failure means it is missing.
+struct BrowserStart {
+    QStringList users;
+    QStringList links;
+    QStringList linkUsers; // the user of each link
+    bool viewSearch = true;
+};
+BrowserStart readBrowserStart(db::Session& s);
+
+// The views (or materialized views) of `owner`: by text through the view search (owner as a prefix, an empty
+// search standing for all), or, without it, every view of the owner. Rows of owner, name and text. Throws
+// OraError.
+std::vector<QStringList> readViews(db::Session& s, bool viewSearch, bool materialized, const QString& owner,
+                                   const QString& search);
+
 // ---- Rows as plain data -----------------------------------------------------------------------------
 
 struct ColumnRow {

@@ -467,45 +467,17 @@ void TfmTableStru::opening()
     m_cbUser->setCurrentText(owner);
     m_cbDBLink->addItem(QString());
     run([this, owner](db::Session& s) {
-        QStringList users;
-        {
-            db::Query q(s);
-            q.setSql(structure::ownersSql());
-            q.open();
-            for (; !q.eof(); q.next())
-                users << q.value(0).toString();
-        }
-        QStringList links, linkUsers;
-        {
-            db::Query q(s);
-            q.setSql(structure::linksSql());
-            q.open();
-            for (; !q.eof(); q.next()) {
-                links << q.value(0).toString();
-                linkUsers << q.value(1).toString();
-            }
-        }
-        // The view search needs the business system's text function; without it views are listed by owner.
-        bool viewAll = true;
-        try {
-            db::Query q(s);
-            q.setSql(structure::viewSearchSql(false));
-            q.bind(QStringLiteral("upor"), db::Value::text(QStringLiteral("KALM")));
-            q.bind(QStringLiteral("tabela"), db::Value::text(QStringLiteral("*")));
-            q.open();
-        } catch (const db::OraError&) {
-            viewAll = false;
-        }
-        return std::function<void()>([this, users, links, linkUsers, viewAll, owner] {
-            for (const QString& u : users) {
+        const structure::BrowserStart start = structure::readBrowserStart(s);
+        return std::function<void()>([this, start, owner] {
+            for (const QString& u : start.users) {
                 if (!kFirstOwners.contains(u))
                     m_cbUser->addItem(u);
             }
             m_cbUser->setCurrentText(owner);
             const QSignalBlocker block(m_cbDBLink);
-            m_cbDBLink->addItems(links);
-            m_linkUsers = linkUsers;
-            m_viewAll = viewAll;
+            m_cbDBLink->addItems(start.links);
+            m_linkUsers = start.linkUsers;
+            m_viewAll = start.viewSearch;
         });
     });
 }
@@ -696,24 +668,8 @@ void TfmTableStru::loadVisibleTab()
         const QString search = m_edTable->text().trimmed();
         const QString viewOwner = m_currOwner.isEmpty() ? m_cbUser->currentText().trimmed() : m_currOwner;
         run([this, materialized, viewAll, search, viewOwner, table](db::Session& s) {
-            db::Query q(s);
-            if (viewAll) {
-                q.setSql(structure::viewSearchSql(materialized));
-                q.bind(QStringLiteral("upor"), db::Value::text(viewOwner + QLatin1Char('%')));
-                q.bind(QStringLiteral("tabela"),
-                       db::Value::text(search.isEmpty() ? QStringLiteral("*") : search));
-            } else {
-                q.setSql(structure::viewFallbackSql(materialized));
-                q.bind(QStringLiteral("upor"), db::Value::text(viewOwner));
-            }
-            q.open();
-            std::vector<QStringList> rows;
-            const QString nameField =
-                materialized ? QStringLiteral("MVIEW_NAME") : QStringLiteral("VIEW_NAME");
-            const QString textField = materialized ? QStringLiteral("QUERY") : QStringLiteral("TEXT");
-            for (; !q.eof(); q.next())
-                rows.push_back({q.field(QStringLiteral("OWNER")).toString(), q.field(nameField).toString(),
-                                q.field(textField).toString()});
+            const std::vector<QStringList> rows =
+                structure::readViews(s, viewAll, materialized, viewOwner, search);
             return std::function<void()>([this, rows, table] {
                 m_viewRows = rows;
                 m_markers[Views] = table.isEmpty() ? QStringLiteral(" ") : table;
