@@ -133,6 +133,13 @@ std::vector<LoginRow>& LoginSummer::rows()
     return m_rows;
 }
 
+std::size_t LoginSummer::finishedRows() const
+{
+    if (m_sum == LoginSum::None || m_rows.empty())
+        return m_rows.size();
+    return m_rows.size() - 1;
+}
+
 LoginCall loginCall(const LoginFilter& filter)
 {
     LoginCall c;
@@ -154,7 +161,8 @@ LoginCall loginCall(const LoginFilter& filter)
 
 LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& filter,
                                       const std::atomic<bool>& stop,
-                                      const std::function<void(qint64)>& progress)
+                                      const std::function<void(qint64)>& progress,
+                                      const std::function<void(std::vector<LoginRow>)>& firstScreen)
 {
     LoginActivityResult r;
     const LoginCall c = loginCall(filter);
@@ -188,6 +196,7 @@ LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& f
         const int version = q->fieldIndex(QStringLiteral("log_version"));
         LoginSummer summer(c.sum);
         qint64 read = 0;
+        bool firstScreenSent = false;
         for (; !q->eof(); q->next()) {
             if (stop.load()) {
                 r.stopped = true;
@@ -206,6 +215,11 @@ LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& f
                 r.message = added.message;
                 r.rows = std::move(summer.rows());
                 return r;
+            }
+            if (firstScreen && !firstScreenSent && summer.finishedRows() >= kLoginFirstScreen) {
+                firstScreenSent = true;
+                const std::vector<LoginRow>& soFar = summer.rowsSoFar();
+                firstScreen(std::vector<LoginRow>(soFar.begin(), soFar.begin() + kLoginFirstScreen));
             }
             if (progress && (++read % 1000) == 0)
                 progress(read);

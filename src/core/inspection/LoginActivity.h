@@ -71,6 +71,10 @@ public:
     Added add(LoginRow row);
     // The rows so far, the last one's sums written out.
     std::vector<LoginRow>& rows();
+    // The leading rows that no later row can change: all of them without summing, all but the last (whose
+    // group may go on) with it.
+    std::size_t finishedRows() const;
+    const std::vector<LoginRow>& rowsSoFar() const { return m_rows; }
 
 private:
     // The running sums of the last row are kept as numbers and written as text only when its group ends, so
@@ -92,10 +96,17 @@ struct LoginCall {
 };
 LoginCall loginCall(const LoginFilter& filter);
 
+// How many grid rows make the first screen handed over while the rest is still being read.
+inline constexpr std::size_t kLoginFirstScreen = 100;
+
 // Runs the package's query through its cursor and reads (and sums) every row. `stop` is read between rows.
+// `firstScreen`, when given, gets the first kLoginFirstScreen finished rows as soon as they are read, once,
+// so that a window can show them long before a large cursor is read to its end; a shorter list comes only
+// with the result.
 LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& filter,
                                       const std::atomic<bool>& stop,
-                                      const std::function<void(qint64)>& progress = {});
+                                      const std::function<void(qint64)>& progress = {},
+                                      const std::function<void(std::vector<LoginRow>)>& firstScreen = {});
 
 // Whether the session of a logged-in row still exists. Throws OraError.
 bool sessionExists(db::Session& session, const LoginRow& row);

@@ -251,8 +251,12 @@ void TfmShowLog::startRead(const inspection::LoginFilter& filter, bool checkConn
                 if (rows % 1000 == 0)
                     call.post([this, rows] { m_lbProgress->setText(QLocale().toString(rows)); });
             };
+            // The first screen is shown while the rest of a long list is still being read.
+            const auto firstScreen = [this, &call](std::vector<LoginRow> rows) {
+                call.post([this, rows = std::move(rows)]() mutable { showRows(std::move(rows)); });
+            };
             inspection::LoginActivityResult r =
-                inspection::loadLoginActivity(session, filter, call.stopFlag(), progress);
+                inspection::loadLoginActivity(session, filter, call.stopFlag(), progress, firstScreen);
             QString failure = r.ok || r.stopped ? QString() : r.message;
             if (r.ok && checkConnections) {
                 const inspection::CheckConnectionsResult c =

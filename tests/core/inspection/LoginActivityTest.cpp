@@ -224,3 +224,51 @@ TEST(LoginActivity, CheckConnectionsMarksGoneSessionsAndCommits)
     EXPECT_EQ(summary(rows, {lcStatus}), (QStringList{"P", "K", "O"}));
     EXPECT_TRUE(fx.calls().contains(QStringLiteral("commit")));
 }
+
+TEST(LoginActivity, TheFirstScreenComesBeforeTheCursorIsReadToItsEnd)
+{
+    // 250 logins of 125 users, two each: summed by user the first screen is 100 finished groups.
+    std::vector<QByteArray> names;
+    std::vector<Rec> recs;
+    for (int i = 0; i < 250; ++i)
+        names.push_back(QByteArray("U") + QByteArray::number(1000 + i / 2));
+    for (int i = 0; i < 250; ++i)
+        recs.push_back(
+            {names[std::size_t(i)].constData(), "PC1", "01.05", "02.05", "O", "1", "10", "11", "1"});
+    for (const LoginSum sum : {LoginSum::None, LoginSum::ByUser}) {
+        ReplayFixture fx;
+        fx.connect();
+        fx.sc->expect(kBlock).setsCursor(QStringLiteral("CURS"), cursor(recs));
+        LoginFilter f;
+        f.sum = sum;
+        std::atomic<bool> stop{false};
+        std::vector<std::vector<LoginRow>> screens;
+        const LoginActivityResult whole = loadLoginActivity(
+            fx.session, f, stop, {}, [&](std::vector<LoginRow> rows) { screens.push_back(std::move(rows)); });
+        ASSERT_TRUE(whole.ok) << whole.message.toStdString();
+        ASSERT_EQ(screens.size(), 1u) << int(sum);
+        ASSERT_EQ(screens[0].size(), kLoginFirstScreen);
+        // The rows shown first are the ones the whole list starts with, sums included.
+        EXPECT_TRUE(std::equal(screens[0].begin(), screens[0].end(), whole.rows.begin())) << int(sum);
+        EXPECT_EQ(whole.rows.size(), sum == LoginSum::None ? 250u : 125u);
+
+        // Handed over mid-read: stopping there leaves most of the cursor unread.
+        ReplayFixture fx2;
+        fx2.connect();
+        fx2.sc->expect(kBlock).setsCursor(QStringLiteral("CURS"), cursor(recs));
+        std::atomic<bool> stop2{false};
+        const LoginActivityResult cut =
+            loadLoginActivity(fx2.session, f, stop2, {}, [&](std::vector<LoginRow>) { stop2 = true; });
+        EXPECT_TRUE(cut.stopped);
+        EXPECT_LT(cut.rows.size(), whole.rows.size()) << int(sum);
+    }
+    // A list shorter than a screen comes only with the result.
+    ReplayFixture fx;
+    fx.connect();
+    fx.sc->expect(kBlock).setsCursor(QStringLiteral("CURS"), cursor(kRecs));
+    std::atomic<bool> stop{false};
+    int calls = 0;
+    EXPECT_TRUE(
+        loadLoginActivity(fx.session, LoginFilter{}, stop, {}, [&](std::vector<LoginRow>) { ++calls; }).ok);
+    EXPECT_EQ(calls, 0);
+}

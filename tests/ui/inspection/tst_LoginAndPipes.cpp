@@ -87,6 +87,7 @@ class TestLoginAndPipes : public QObject {
 
 private Q_SLOTS:
     void showSumsByUserAndTheInactiveDateOverrides();
+    void aLongListShowsItsFirstScreenFirst();
     void checkConnectionsAsksBeforeCommittingOtherWork();
     void aLoggedInRowWhoseSessionIsGoneSaysSo();
     void pipesSortFilterAndARefusedRemoval();
@@ -128,6 +129,30 @@ void TestLoginAndPipes::showSumsByUserAndTheInactiveDateOverrides()
     w->btShow()->click();
     QCOMPARE(site.messages.errors.size(), 1);
     QCOMPARE(site.sent(QStringLiteral("getTerminate")), 1);
+    w->close();
+}
+
+void TestLoginAndPipes::aLongListShowsItsFirstScreenFirst()
+{
+    Site site;
+    QList<QStringList> recs;
+    for (int i = 0; i < 350; ++i)
+        recs << QStringList{QStringLiteral("U%1").arg(i, 4, 10, QLatin1Char('0')),
+                            "PC1",
+                            "O",
+                            "1",
+                            QString::number(i),
+                            QString::number(i)};
+    site.sc->expect(kLoginBlock).setsCursor(QStringLiteral("CURS"), logins(recs));
+    auto* w = new TfmShowLog(site.session, {});
+    QList<int> shown;
+    connect(w->sgLog()->model(), &QAbstractItemModel::modelReset, w,
+            [&] { shown << w->sgLog()->model()->rowCount(); });
+    QSignalSpy done(w, &TfmShowLog::workFinished);
+    w->btShow()->click();
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(shown, QList<int>({int(inspection::kLoginFirstScreen), 350}));
+    QCOMPARE(column(w->sgLog(), inspection::lcUser).last(), QStringLiteral("U0349"));
     w->close();
 }
 
