@@ -2,6 +2,12 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace vexa::structure {
 
@@ -14,43 +20,106 @@ QString tr(const char* text)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The comparison looks at every line of two large files, most of them equal: the small tests below are
+// written out here rather than called in the string library, which costs more than the test itself.
+inline bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= 9 && u <= 13);
+    return c.isSpace();
+}
+
+inline bool startsWithAscii(QStringView line, QLatin1StringView prefix)
+{
+    if (line.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (line[i].unicode() != char16_t(prefix[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+inline bool endsWithAscii(QStringView line, QLatin1StringView suffix)
+{
+    return line.size() >= suffix.size() && startsWithAscii(line.last(suffix.size()), suffix);
+}
+
+inline bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
+inline QStringView trimmedView(QStringView line)
+{
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && isBlank(line[begin]))
+        ++begin;
+    while (end > begin && isBlank(line[end - 1]))
+        --end;
+    return line.sliced(begin, end - begin);
+}
+
 bool isHeader(QStringView line)
 {
-    return line.startsWith(QLatin1String("###"));
+    return startsWithAscii(line, QLatin1StringView("###"));
 }
 
 bool isEndMarker(QStringView line)
 {
-    return line.startsWith(QLatin1String("###END##"));
+    return startsWithAscii(line, QLatin1StringView("###END##"));
 }
 
 QStringView withoutTrailingBlanks(QStringView line)
 {
     qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1).isSpace())
+    while (end > 0 && isBlank(line.at(end - 1)))
         --end;
     return line.left(end);
 }
 
-// The lines of a text whatever its line breaks, as views into it: a large file is walked without a
-// string for each of its lines.
+// The first CR or LF in [p, end), or end. Structure files run to megabytes with short lines, and finding
+// the breaks is most of the work of cutting them, so eight characters are looked at a time where the
+// processor allows it.
+const char16_t* nextBreak(const char16_t* p, const char16_t* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
+        if (mask != 0)
+            return p + (std::countr_zero(unsigned(mask)) / 2);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == u'\r' || *p == u'\n')
+            return p;
+    }
+    return end;
+}
+
+// The lines of a text whatever its line breaks (CR LF, LF, a lone CR, mixed), as views into it: a large
+// file is walked without a string for each of its lines.
 std::vector<QStringView> linesOf(const QString& text)
 {
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = begin + text.size();
     std::vector<QStringView> out;
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = p[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        out.emplace_back(p + start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    out.reserve(std::size_t(text.size() / 32));
+    const char16_t* start = begin;
+    while (start < end) {
+        const char16_t* at = nextBreak(start, end);
+        out.emplace_back(start, at - start);
+        if (at < end && *at == u'\r' && at + 1 < end && at[1] == u'\n')
+            ++at;
+        start = at + 1;
     }
-    if (start < n)
-        out.emplace_back(p + start, n - start);
     return out;
 }
 
@@ -103,7 +172,7 @@ struct Body {
         if (size() != other.size())
             return false;
         for (qsizetype i = 0; i < size(); ++i) {
-            if (at(i) != other.at(i))
+            if (!sameText(at(i), other.at(i)))
                 return false;
         }
         return true;
@@ -128,13 +197,13 @@ struct Body {
 Body trimmedBody(const std::vector<QStringView>& lines, const Section& s)
 {
     Body b{&lines, s.begin, s.end, 0};
-    while (b.begin < b.end && lines[std::size_t(b.begin)].trimmed().isEmpty())
+    while (b.begin < b.end && trimmedView(lines[std::size_t(b.begin)]).isEmpty())
         ++b.begin;
-    while (b.end > b.begin && lines[std::size_t(b.end - 1)].trimmed().isEmpty())
+    while (b.end > b.begin && trimmedView(lines[std::size_t(b.end - 1)]).isEmpty())
         --b.end;
     if (b.begin < b.end) {
         const QStringView first = lines[std::size_t(b.begin)];
-        while (b.skip < first.size() && first.at(b.skip).isSpace())
+        while (b.skip < first.size() && isBlank(first.at(b.skip)))
             ++b.skip;
     }
     return b;
@@ -143,14 +212,41 @@ Body trimmedBody(const std::vector<QStringView>& lines, const Section& s)
 // A primary key's line is compared without the " UNIQUE" some generators add.
 QStringView comparable(QStringView line)
 {
-    QStringView l = line.trimmed();
-    if (l.startsWith(QLatin1String("PK_")) && l.endsWith(QLatin1String(" UNIQUE")))
-        l = l.chopped(7).trimmed();
+    QStringView l = trimmedView(line);
+    if (startsWithAscii(l, QLatin1StringView("PK_")) && endsWithAscii(l, QLatin1StringView(" UNIQUE")))
+        l = trimmedView(l.chopped(7));
     return l;
+}
+
+// Whether every line of the reference table has its equal in the current one at the same place, once
+// blank lines and system-generated names are passed over on both sides: how nearly every table reads when
+// only the server's names for unnamed constraints changed. Then the line-by-line search below finds
+// nothing, and is not needed. A current line beginning "SYS_" can never equal a reference line that is
+// compared, so passing over it changes no outcome.
+bool equalApartFromSystemNames(const Body& reference, const Body& current)
+{
+    qsizetype c = 0;
+    for (qsizetype r = 0; r < reference.size(); ++r) {
+        const QStringView l = comparable(reference.at(r));
+        if (l.isEmpty() || startsWithAscii(l, QLatin1StringView("SYS_")))
+            continue;
+        QStringView other;
+        while (c < current.size()) {
+            other = comparable(current.at(c++));
+            if (!other.isEmpty() && !startsWithAscii(other, QLatin1StringView("SYS_")))
+                break;
+            other = {};
+        }
+        if (other.isEmpty() || !sameText(other, l))
+            return false;
+    }
+    return true;
 }
 
 QStringList compareTable(const Body& reference, const Body& current)
 {
+    if (equalApartFromSystemNames(reference, current))
+        return {};
     std::vector<QStringView> lines;
     lines.reserve(std::size_t(current.size()));
     for (qsizetype i = 0; i < current.size(); ++i) {
@@ -167,11 +263,11 @@ QStringList compareTable(const Body& reference, const Body& current)
         const QStringView l = comparable(reference.at(r));
         if (l.isEmpty())
             continue;
-        if (l.startsWith(QLatin1String("#CON")))
+        if (startsWithAscii(l, QLatin1StringView("#CON")))
             prefix = QStringLiteral("CNS:");
-        else if (l.startsWith(QLatin1String("#IND")))
+        else if (startsWithAscii(l, QLatin1StringView("#IND")))
             prefix = QStringLiteral("IDX:");
-        if (l.startsWith(QLatin1String("SYS_")))
+        if (startsWithAscii(l, QLatin1StringView("SYS_")))
             continue;
         std::size_t at = lines.size();
         if (next < lines.size() && !used[next] && lines[next] == l) {
@@ -295,27 +391,32 @@ StructureComparison compareStructures(const QString& reference, const QString& c
     const std::vector<Section> present = sectionsOf(currentLines, false);
     // A header written twice is matched occurrence by occurrence: the second reference section with it
     // against the second current one (or the last there is).
-    QHash<QStringView, std::vector<const Section*>> byHeader;
+    struct Occurrences {
+        std::vector<const Section*> sections;
+        std::size_t compared = 0; // reference sections with this header met so far
+    };
+    QHash<QStringView, Occurrences> byHeader;
     byHeader.reserve(static_cast<qsizetype>(present.size()));
     for (const Section& s : present)
-        byHeader[s.header].push_back(&s);
-    QHash<QStringView, std::size_t> seen;
+        byHeader[s.header].sections.push_back(&s);
     for (const Section& s : wanted) {
         ++result.sections;
         QString difference;
-        const auto hit = byHeader.constFind(s.header);
-        const std::size_t occurrence = seen[s.header]++;
-        if (hit == byHeader.constEnd()) {
+        const auto hit = byHeader.find(s.header);
+        if (hit == byHeader.end()) {
             difference = nizNeObstaja();
         } else {
+            const std::size_t occurrence = hit->compared++;
+            const std::vector<const Section*>& found = hit->sections;
             const Body b = trimmedBody(referenceLines, s);
-            const Body c = trimmedBody(currentLines, *hit->at(std::min(occurrence, hit->size() - 1)));
+            const Body c = trimmedBody(currentLines, *found[std::min(occurrence, found.size() - 1)]);
             if (b == c)
                 continue;
-            const tipError probe = recordFor(s.header.toString(), {});
-            if (probe.tip == QLatin1String("TABLE"))
+            // "###" type "#" name "#": the type decides how a difference is told.
+            if (s.header == QLatin1StringView("###TABLE") ||
+                startsWithAscii(s.header, QLatin1StringView("###TABLE#")))
                 difference = compareTable(b, c).join(kCrLf);
-            else if (probe.tip.startsWith(QLatin1String("INDEX")))
+            else if (startsWithAscii(s.header, QLatin1StringView("###INDEX")))
                 difference = b.toList().join(kCrLf) + QStringLiteral("  -->  ") + c.toList().join(kCrLf);
             else
                 difference = nizNiEnako() + QLatin1Char(' ') + QString::number(b.textLength()) +
