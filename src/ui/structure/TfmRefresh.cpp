@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,6 +39,47 @@ template <typename W> W* named(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// A column dragged out of the column grid: its name and type, one per line.
+const QString kColumnMime = QStringLiteral("application/x-vexa-refresh-column");
+
+// The column grid hands a dragged column's name and type over, not the grid's own item format, so that the
+// key list and the sequence field can take it without knowing the grid.
+class ColumnGrid : public QTableWidget {
+public:
+    explicit ColumnGrid(const QListWidget* const* types) : m_types(types) {}
+
+protected:
+    QStringList mimeTypes() const override { return {kColumnMime}; }
+    QMimeData* mimeData(const QList<QTableWidgetItem*>& items) const override
+    {
+        for (const QTableWidgetItem* item : items) {
+            if (item->column() != 1)
+                continue;
+            const QListWidget* types = *m_types;
+            const QString type =
+                types && item->row() < types->count() ? types->item(item->row())->text() : QString();
+            auto* data = new QMimeData;
+            data->setData(kColumnMime, (item->text() + QLatin1Char('\n') + type).toUtf8());
+            return data;
+        }
+        return nullptr;
+    }
+
+private:
+    const QListWidget* const* m_types;
+};
+
+// The name and type of a column dropped from the grid; empty when the drop holds none.
+QStringList droppedColumn(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(kColumnMime))
+        return {};
+    QStringList parts = QString::fromUtf8(data->data(kColumnMime)).split(QLatin1Char('\n'));
+    if (parts.size() != 2 || parts[0].trimmed().isEmpty())
+        return {};
+    return parts;
 }
 
 QComboBox* editableBox(const char* name)
@@ -188,7 +231,9 @@ QWidget* TfmRefresh::buildRefreshPage()
     grid->addWidget(m_cbUserDest, 1, 1);
     grid->addWidget(m_cbTableDest, 1, 2);
 
-    m_sgSelCol = named(new QTableWidget, "sgSelCol");
+    m_sgSelCol = named(new ColumnGrid(&m_lbDestColType), "sgSelCol");
+    m_sgSelCol->setDragEnabled(true);
+    m_sgSelCol->setDragDropMode(QAbstractItemView::DragOnly);
     m_sgSelCol->setColumnCount(2);
     m_sgSelCol->setHorizontalHeaderLabels({QString(), QStringLiteral("Columns to test")});
     m_sgSelCol->verticalHeader()->hide();
@@ -199,6 +244,9 @@ QWidget* TfmRefresh::buildRefreshPage()
     m_lbDestColType = named(new QListWidget, "lbDestColType");
     m_lbDestColType->setMaximumWidth(140);
     m_lbUnique = named(new QListWidget, "lbUnique");
+    m_lbUnique->setAcceptDrops(true);
+    m_lbUnique->viewport()->setAcceptDrops(true);
+    m_lbUnique->viewport()->installEventFilter(this);
     grid->addWidget(m_sgSelCol, 2, 0, 1, 2);
     grid->addWidget(m_lbDestColType, 2, 2);
     auto* keyBox = new QVBoxLayout;
@@ -224,7 +272,7 @@ QWidget* TfmRefresh::buildRefreshPage()
         QTableWidgetItem* mark = m_sgSelCol->item(row, 0);
         mark->setText(mark->text() == QLatin1String(" + ") ? QStringLiteral(" ") : QStringLiteral(" + "));
     });
-    // A double click on a column's name adds it to the key (as dropping it there does).
+    // A double click on a column's name adds it to the key, as dropping it there does.
     connect(m_sgSelCol, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column == 1)
             addKeyColumn(row);
@@ -247,6 +295,7 @@ QWidget* TfmRefresh::buildOptionsPage()
     m_pnSequence = named(new QWidget, "pnSequence");
     auto* seq = new QHBoxLayout(m_pnSequence);
     m_edSeqField = named(new QLineEdit, "edSeqField");
+    m_edSeqField->installEventFilter(this);
     m_cbSeqName = editableBox("cbSeqName");
     seq->addWidget(new QLabel(QStringLiteral("Field")));
     seq->addWidget(m_edSeqField);
@@ -432,6 +481,40 @@ void TfmRefresh::showColumns(const std::vector<structure::RefreshColumn>& column
     for (const structure::RefreshColumn& c : key)
         m_lbUnique->addItem(c.name + QLatin1Char(' ') + c.type);
     Q_EMIT columnsLoaded();
+}
+
+bool TfmRefresh::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool onKey = m_lbUnique && watched == m_lbUnique->viewport();
+    const bool onSequence = watched == m_edSeqField;
+    if (!onKey && !onSequence)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (droppedColumn(drag->mimeData()).isEmpty())
+            return onKey; // the key list takes nothing else; the field keeps its own text drops
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList column = droppedColumn(drop->mimeData());
+        if (column.isEmpty())
+            return onKey;
+        if (onKey)
+            m_lbUnique->addItem(column[0] + QLatin1Char(' ') + column[1]);
+        else
+            m_edSeqField->setText(column[0]);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void TfmRefresh::addKeyColumn(int row)

@@ -117,6 +117,8 @@ Q_SIGNALS:
     void transactionEnded();
 
 protected:
+    // Columns dragged from the column grid onto the key list or the sequence field.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -112,6 +114,7 @@ class TestTfmRefresh : public QObject {
 
 private Q_SLOTS:
     void startupLogsOnAndLoadsColumns();
+    void columnsDragOntoTheKeyAndTheSequenceField();
     void preconditionsAreShown();
     void runShowsPipeProgressAndCommits();
     void stopBreaksTheBlock();
@@ -144,6 +147,39 @@ void TestTfmRefresh::startupLogsOnAndLoadsColumns()
     env.state.currLanguage = QStringLiteral("SLO"); // the window has no language switch
     QCOMPARE(w->btStart()->text(), QStringLiteral("&Start refreshing"));
     test::saveShot(w.get(), QStringLiteral("refresh_tables.png"));
+}
+
+void TestTfmRefresh::columnsDragOntoTheKeyAndTheSequenceField()
+{
+    Env env;
+    auto w = env.window();
+    QVERIFY(waitFor([&] { return w->cbUserSource()->count() == 2 && w->cbUserDest()->count() == 2; }));
+    env.chooseTables(*w);
+    QAbstractItemModel* model = w->sgSelCol()->model();
+    const auto drop = [](QWidget* target, QMimeData* data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    };
+    // The name's cell carries the column out of the grid; the mark cell carries nothing.
+    std::unique_ptr<QMimeData> name(model->mimeData({model->index(2, 1)}));
+    QVERIFY(name);
+    QVERIFY(!model->mimeData({model->index(2, 0)}));
+    QVERIFY(drop(w->lbUnique()->viewport(), name.get()));
+    QCOMPARE(w->lbUnique()->count(), 2);
+    QCOMPARE(w->lbUnique()->item(1)->text(), QStringLiteral("DATUMIPL DATE"));
+    QVERIFY(drop(w->edSeqField(), name.get()));
+    QCOMPARE(w->edSeqField()->text(), QStringLiteral("DATUMIPL"));
+    QCOMPARE(w->params().uniqueKey, QStringList({"ID NUMBER", "DATUMIPL DATE"}));
+    // Plain text is no column: the key list refuses it.
+    QMimeData text;
+    text.setText(QStringLiteral("DROP TABLE T1"));
+    QVERIFY(!drop(w->lbUnique()->viewport(), &text));
+    QCOMPARE(w->lbUnique()->count(), 2);
 }
 
 void TestTfmRefresh::preconditionsAreShown()
