@@ -160,6 +160,8 @@ private Q_SLOTS:
                  qPrintable(w.comparison().bError[0].napaka));
         w.resize(860, 520);
         test::saveShot(&w, QStringLiteral("cmpstru_%1.png").arg(language));
+        w.showCreate();
+        test::saveShot(&w, QStringLiteral("cmpstru_generator_%1.png").arg(language));
     }
 
     void compareShowsEveryDifferenceAndSavesThem()
