@@ -2,6 +2,7 @@
 
 #include "TableDictionary.h"
 #include "core/common/OracleNames.h"
+#include "core/db/OraError.h"
 #include "core/db/Statement.h"
 
 #include <QRegularExpression>
@@ -385,8 +386,81 @@ GeneratedRefresh generateRefreshBlock(const RefreshParams& p, const RefreshDicti
     }
     b << QStringLiteral("  END;");
     g.text = b.join(kNl);
+
+    // The counts match as the block does: a source row without a destination row of its key is inserted,
+    // one with such a row is updated (when a tested column differs, if columns are tested), and a
+    // destination row without a source row of its key is deleted.
+    QStringList dByS, sByD, changed;
+    for (const RefreshColumn& c : g.key) {
+        const QString col = common::sqlName(c.name);
+        dByS << QStringLiteral("d.%1=s.%1").arg(col);
+        sByD << QStringLiteral("s.%1=d.%1").arg(col);
+    }
+    for (const QString& m : marked) {
+        if (!neverTouched(m))
+            changed << QStringLiteral("(s.%1<>d.%1 or (s.%1 is null and d.%1 is not null) or "
+                                      "(s.%1 is not null and d.%1 is null))")
+                           .arg(common::sqlName(m));
+    }
+    const QString matchD = QStringLiteral("(select null from ") + D + QStringLiteral(" d where ") +
+                           dByS.join(QStringLiteral(" and "));
+    g.preview.inserts = QStringLiteral("select count(*) from ") + S + QStringLiteral(" s where not exists ") +
+                        matchD + QLatin1Char(')');
+    if (p.update)
+        g.preview.updates =
+            QStringLiteral("select count(*) from ") + S + QStringLiteral(" s where exists ") + matchD +
+            (changed.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" and (") + changed.join(QStringLiteral(" or ")) + QLatin1Char(')')) +
+            QLatin1Char(')');
+    if (p.del)
+        g.preview.deletes = QStringLiteral("select count(*) from ") + D +
+                            QStringLiteral(" d where not exists (select null from ") + S +
+                            QStringLiteral(" s where ") + sByD.join(QStringLiteral(" and ")) +
+                            QLatin1Char(')');
     g.ok = true;
     return g;
+}
+
+QString RefreshPreview::text() const
+{
+    if (!ok)
+        return message;
+    const auto part = [](qint64 n, const char* done, const char* off) {
+        return n < 0 ? QString::fromLatin1(off)
+                     : QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(done));
+    };
+    return QStringLiteral("Preview: ") + part(inserts, "rows would be inserted", "nothing inserted") +
+           QStringLiteral(", ") + part(updates, "updated", "no update (\"Update records\" is off)") +
+           QStringLiteral(", ") + part(deletes, "deleted", "no delete (\"Delete records\" is off)") +
+           QLatin1Char('.');
+}
+
+RefreshPreview previewRefresh(db::Session& session, const RefreshPreviewSql& sql,
+                              const std::atomic_bool* stop)
+{
+    RefreshPreview r;
+    try {
+        for (const auto& [text, count] :
+             {std::pair{&sql.inserts, &r.inserts}, std::pair{&sql.updates, &r.updates},
+              std::pair{&sql.deletes, &r.deletes}}) {
+            if (text->isEmpty())
+                continue;
+            if (stop && stop->load()) {
+                r.message = QStringLiteral("Preview stopped");
+                return r;
+            }
+            db::Query q(session);
+            q.setSql(*text);
+            q.open();
+            *count = q.eof() ? 0 : q.value(0).toInt();
+        }
+    } catch (const db::OraError& e) {
+        r.message = e.message();
+        return r;
+    }
+    r.ok = true;
+    return r;
 }
 
 QString refreshColumnsSql(const QString& link)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <vector>
 
 namespace vexa::db {
@@ -25,12 +26,34 @@ struct RefreshDictionary {
     QStringList sequences;                    // of the write side's owner, when a sequence is asked for
 };
 
+// Read-only counts of what a block would change, matching rows by the same key and testing the same
+// columns: the rows it would insert, update and delete. A statement is empty when the block does not do
+// that (no update or no delete asked for).
+struct RefreshPreviewSql {
+    QString inserts, updates, deletes;
+};
+
 struct GeneratedRefresh {
     bool ok = false;
     QString message;                // why nothing was generated
     QString text;                   // the block, lines joined by "\n"
     std::vector<RefreshColumn> key; // the key the block matches rows by
+    RefreshPreviewSql preview;
 };
+
+struct RefreshPreview {
+    bool ok = false;
+    QString message; // the server's, when a count failed
+    // -1: not counted, as the block would not do it.
+    qint64 inserts = -1, updates = -1, deletes = -1;
+    // "12 rows would be inserted, ..." for the window.
+    QString text() const;
+};
+
+// Runs the counts of a generated block (queries only; nothing is changed or locked). `stop` breaks off
+// between the counts.
+RefreshPreview previewRefresh(db::Session& session, const RefreshPreviewSql& sql,
+                              const std::atomic_bool* stop = nullptr);
 
 // The three messages of a refresh that lacks what it needs; nothing is generated.
 QString refreshMissingKeyMessage();  // "Primary key on destination table is missing"

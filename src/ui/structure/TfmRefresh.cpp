@@ -191,12 +191,15 @@ void TfmRefresh::buildControls()
     m_btStart = named(new QPushButton(QStringLiteral("&Start refreshing")), "btStart");
     m_btCreate = named(new QPushButton(QStringLiteral("Create PL/SQL")), "btCreate");
     m_btCreate->setToolTip(QStringLiteral("Create PL/SQL Script fo Refreshing"));
+    m_btPreview = named(new QPushButton(QStringLiteral("Preview")), "btPreview");
+    m_btPreview->setToolTip(
+        QStringLiteral("Count the rows the refresh would insert, update and delete, changing nothing"));
     m_btRunScript = named(new QPushButton(QStringLiteral("&Run skript")), "btRunScript");
     m_btRunScript->setToolTip(QStringLiteral("Load Parameters from Script and Start Refreshing"));
     m_btCommit = named(new QPushButton(QStringLiteral("&Commit")), "btCommit");
     m_btRollback = named(new QPushButton(QStringLiteral("&Rollback")), "btRollback");
     m_btExit = named(new QPushButton(QStringLiteral("&Exit")), "btExit");
-    for (QPushButton* b : {m_btStart, m_btCreate, m_btRunScript, m_btCommit, m_btRollback})
+    for (QPushButton* b : {m_btStart, m_btCreate, m_btPreview, m_btRunScript, m_btCommit, m_btRollback})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(m_btExit);
@@ -206,6 +209,7 @@ void TfmRefresh::buildControls()
 
     connect(m_btStart, &QPushButton::clicked, this, &TfmRefresh::btStartClick);
     connect(m_btCreate, &QPushButton::clicked, this, &TfmRefresh::btCreateClick);
+    connect(m_btPreview, &QPushButton::clicked, this, &TfmRefresh::btPreviewClick);
     connect(m_btRunScript, &QPushButton::clicked, this, &TfmRefresh::btRunScriptClick);
     connect(m_btCommit, &QPushButton::clicked, this, &TfmRefresh::btCommitClick);
     connect(m_btRollback, &QPushButton::clicked, this, &TfmRefresh::btRollbackClick);

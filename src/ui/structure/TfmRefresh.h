@@ -60,6 +60,7 @@ public:
 
     void btStartClick();     // start, or Stop while running
     void btCreateClick();    // "Create PL/SQL"
+    void btPreviewClick();   // counts what a refresh would change, changing nothing
     void btRunScriptClick(); // asks for the file
     void runScriptFile(const QString& path);
     void btCommitClick();
@@ -90,6 +91,7 @@ public:
     QCheckBox* cbSaveErrors() const { return m_cbSaveErrors; }
     QPushButton* btStart() const { return m_btStart; }
     QPushButton* btCreate() const { return m_btCreate; }
+    QPushButton* btPreview() const { return m_btPreview; }
     QPushButton* btRunScript() const { return m_btRunScript; }
     QPushButton* btCommit() const { return m_btCommit; }
     QPushButton* btRollback() const { return m_btRollback; }
@@ -183,6 +185,7 @@ private:
     QCheckBox* m_cbSaveErrors = nullptr;
     QPushButton* m_btStart = nullptr;
     QPushButton* m_btCreate = nullptr;
+    QPushButton* m_btPreview = nullptr;
     QPushButton* m_btRunScript = nullptr;
     QPushButton* m_btCommit = nullptr;
     QPushButton* m_btRollback = nullptr;

@@ -69,7 +69,7 @@ void TfmRefresh::setRunning(bool on)
 {
     m_running = on;
     m_btStart->setText(on ? QStringLiteral("Stop") : QStringLiteral("&Start refreshing"));
-    for (QPushButton* b : {m_btCreate, m_btRunScript})
+    for (QPushButton* b : {m_btCreate, m_btPreview, m_btRunScript})
         b->setEnabled(!on);
     if (on) {
         m_btCommit->setEnabled(false);
@@ -91,6 +91,34 @@ void TfmRefresh::btCreateClick()
 {
     if (!m_running)
         runFromControls(true);
+}
+
+void TfmRefresh::btPreviewClick()
+{
+    if (m_running)
+        return;
+    const structure::RefreshParams p = params();
+    const QString missing = structure::refreshPreconditionMessage(p, !p.uniqueKey.isEmpty());
+    if (!missing.isEmpty()) {
+        messenger().error(this, missing);
+        return;
+    }
+    // Queries only, on the main session: the refresh session stays free for a run.
+    m_calls->run(
+        [this, p](db::Session& s) -> std::function<void()> {
+            const structure::GeneratedRefresh g =
+                structure::generateRefreshBlock(p, structure::readRefreshDictionary(s, p));
+            if (!g.ok)
+                return [this, message = g.message] { messenger().error(this, message); };
+            const structure::RefreshPreview r = structure::previewRefresh(s, g.preview);
+            return [this, r] {
+                if (r.ok)
+                    messenger().information(this, r.text());
+                else
+                    messenger().error(this, r.message);
+            };
+        },
+        [this](const QString& m) { messenger().error(this, m); });
 }
 
 void TfmRefresh::runFromControls(bool generateOnly)

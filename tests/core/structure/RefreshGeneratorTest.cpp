@@ -335,3 +335,72 @@ TEST(RefreshGenerator, DictionaryIsReadWithBindsAndOverTheLink)
     EXPECT_TRUE(
         refreshPrimaryKeySql("CENTRAL").contains("all_constraints@CENTRAL pk,all_cons_columns@CENTRAL iCol"));
 }
+
+TEST(RefreshGenerator, PreviewCountsMatchAsTheBlockDoes)
+{
+    const struct {
+        const char* name;
+        std::function<void(RefreshParams&)> set;
+        QString inserts, updates, deletes;
+    } cases[] = {
+        {"two-column key, every row updated", [](RefreshParams&) {},
+         "select count(*) from REF.T1 s where not exists (select null from KALM.T1 d where d.X=s.X and "
+         "d.Y=s.Y)",
+         "select count(*) from REF.T1 s where exists (select null from KALM.T1 d where d.X=s.X and d.Y=s.Y)",
+         ""},
+        {"tested columns (the stamp left out), over a link, deleting, given key",
+         [](RefreshParams& p) {
+             p.link = "central";
+             p.markedColumns = {"name", "DATUMIPL"};
+             p.uniqueKey = {"X NUMBER"};
+             p.del = true;
+         },
+         "select count(*) from REF.T1@CENTRAL s where not exists (select null from KALM.T1 d where d.X=s.X)",
+         "select count(*) from REF.T1@CENTRAL s where exists (select null from KALM.T1 d where d.X=s.X and "
+         "((s.NAME<>d.NAME or (s.NAME is null and d.NAME is not null) or (s.NAME is not null and d.NAME is "
+         "null))))",
+         "select count(*) from KALM.T1 d where not exists (select null from REF.T1@CENTRAL s where s.X=d.X)"},
+        {"no update", [](RefreshParams& p) { p.update = false; },
+         "select count(*) from REF.T1 s where not exists (select null from KALM.T1 d where d.X=s.X and "
+         "d.Y=s.Y)",
+         "", ""},
+    };
+    for (const auto& c : cases) {
+        RefreshParams p = tables();
+        c.set(p);
+        const GeneratedRefresh g = generateRefreshBlock(p, dictionary());
+        ASSERT_TRUE(g.ok) << c.name << ": " << g.message.toStdString();
+        EXPECT_EQ(g.preview.inserts, c.inserts) << c.name;
+        EXPECT_EQ(g.preview.updates, c.updates) << c.name;
+        EXPECT_EQ(g.preview.deletes, c.deletes) << c.name;
+    }
+}
+
+TEST(RefreshGenerator, PreviewRunsOnlyItsCountsAndSaysWhatFailed)
+{
+    RefreshPreviewSql sql;
+    sql.inserts = "select count(*) from REF.T1 s where not exists (select null from KALM.T1 d where d.X=s.X)";
+    sql.deletes = "select count(*) from KALM.T1 d where not exists (select null from REF.T1 s where s.X=d.X)";
+    {
+        vexa::testing::ReplayFixture f;
+        f.connect();
+        f.sc->expect(sql.inserts).returns(vexa::testing::oneColumn("COUNT(*)", {db::Value::integer(12)}));
+        f.sc->expect(sql.deletes).returns(vexa::testing::oneColumn("COUNT(*)", {db::Value::integer(0)}));
+        const RefreshPreview r = previewRefresh(f.session, sql);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.inserts, 12);
+        EXPECT_EQ(r.updates, -1);
+        EXPECT_EQ(r.deletes, 0);
+        EXPECT_EQ(r.text(),
+                  "Preview: 12 rows would be inserted, no update (\"Update records\" is off), 0 deleted.");
+    }
+    {
+        vexa::testing::ReplayFixture f;
+        f.connect();
+        f.sc->expect(sql.inserts)
+            .fails(2019, "ORA-02019: connection description for remote database not found");
+        const RefreshPreview r = previewRefresh(f.session, sql);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains("ORA-02019")) << r.message.toStdString();
+    }
+}

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void runShowsPipeProgressAndCommits();
     void stopBreaksTheBlock();
     void createShowsTheBlockWithTheTickedPipe();
+    void previewCountsWithQueriesOnly();
     void automaticScriptRunReportsItsEnd();
 };
 
@@ -267,6 +268,28 @@ void TestTfmRefresh::createShowsTheBlockWithTheTickedPipe()
     QVERIFY(!block.contains("sendtoPipe"));
     QCOMPARE(w->pages()->currentIndex(), 3);
     QVERIFY(env.callsOn("refresh").filter("DECLARE").isEmpty());
+}
+
+void TestTfmRefresh::previewCountsWithQueriesOnly()
+{
+    Env env;
+    env.sc->expectMatch("^select count\\(\\*\\) from REF\\.T1 s where not exists")
+        .returns(names("COUNT(*)", {"3"}));
+    env.sc->expectMatch("^select count\\(\\*\\) from REF\\.T1 s where exists")
+        .returns(names("COUNT(*)", {"7"}));
+    auto w = env.window();
+    env.chooseTables(*w);
+    w->btPreview()->click();
+    QVERIFY(waitFor([&] { return !env.messages.infos.isEmpty() || !env.messages.errors.isEmpty(); }));
+    QCOMPARE(
+        env.messages.infos,
+        QStringList{"Preview: 3 rows would be inserted, 7 updated, no delete (\"Delete records\" is off)."});
+    // Nothing but queries reached the server, and the refresh session was left alone.
+    for (const db::TranscriptEntry& e : env.sc->transcript()) {
+        if (e.session == QLatin1String("main") && e.call != QLatin1String("connect"))
+            QVERIFY2(e.sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive), qPrintable(e.sql));
+    }
+    QVERIFY(env.callsOn("refresh").filter("count(*)").isEmpty());
 }
 
 void TestTfmRefresh::automaticScriptRunReportsItsEnd()
