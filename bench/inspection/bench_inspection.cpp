@@ -122,8 +122,9 @@ void loginRowsShown(benchmark::State& state, inspection::LoginSum sum)
             inspection::loadLoginActivity(*s, filter, stop).rows);
         ui::TextRowsModel model;
         model.setHeadings(QStringList(inspection::kLoginColumns, QStringLiteral("h")));
-        model.reset(int(rows->size()),
-                    [rows](int row, int column) { return (*rows)[std::size_t(row)][std::size_t(column)]; });
+        model.reset(int(rows->size()), [rows](int row, int column) {
+            return inspection::loginCell((*rows)[std::size_t(row)], column);
+        });
         const int last = model.rowCount() - 1;
         for (int c = 0; c < model.columnCount(); ++c)
             shown += model.index(last, c).data().toString().size();

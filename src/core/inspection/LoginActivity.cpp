@@ -60,6 +60,15 @@ QString likeOrAll(const QString& box)
 
 } // namespace
 
+QString loginCell(const LoginRow& row, int column)
+{
+    if (column != lcModule)
+        return row[std::size_t(column)];
+    if (row[lcModule].isEmpty() && row[lcVersion].isEmpty())
+        return {};
+    return row[lcModule] + QStringLiteral("  ") + row[lcVersion];
+}
+
 LoginSummer::Added LoginSummer::add(LoginRow row)
 {
     const bool loggedIn = row[lcStatus] == QLatin1String("P");
@@ -80,6 +89,7 @@ LoginSummer::Added LoginSummer::add(LoginRow row)
         row[lcCount] = QStringLiteral("1");
         row[lcStatus].clear();
         row[lcModule].clear();
+        row[lcVersion].clear();
         if (m_sum == LoginSum::ByUser) {
             row[lcStation].clear();
         } else {
@@ -208,8 +218,10 @@ LoginActivityResult loadLoginActivity(db::Session& session, const LoginFilter& f
                 if (index[col] >= 0 && !q->value(index[col]).isNull())
                     row[std::size_t(col)] = q->value(index[col]).toString();
             }
-            row[lcModule] = (module >= 0 ? q->value(module).toString() : QString()) + QStringLiteral("  ") +
-                            (version >= 0 ? q->value(version).toString() : QString());
+            if (module >= 0)
+                row[lcModule] = q->value(module).toString();
+            if (version >= 0)
+                row[lcVersion] = q->value(version).toString();
             const LoginSummer::Added added = summer.add(std::move(row));
             if (!added.ok) {
                 r.message = added.message;

@@ -32,10 +32,15 @@ enum LoginColumn {
     lcPhysicalReads,
     lcConnection,
     lcCounter,
-    kLoginColumns
+    kLoginColumns,
+    // Kept beside the module and joined to it only when shown: a million rows need no million joined texts.
+    lcVersion = kLoginColumns
 };
 
-using LoginRow = std::array<QString, kLoginColumns>;
+using LoginRow = std::array<QString, kLoginColumns + 1>;
+
+// A grid cell of a row: the stored text, the module followed by its version.
+QString loginCell(const LoginRow& row, int column);
 
 enum class LoginSum { None, ByUser, ByStation };
 

@@ -284,8 +284,9 @@ void TfmShowLog::showRows(std::vector<LoginRow> rows)
 {
     m_rows = std::make_shared<std::vector<LoginRow>>(std::move(rows));
     const std::shared_ptr<const std::vector<LoginRow>> shown = m_rows;
-    m_model->reset(int(shown->size()),
-                   [shown](int row, int column) { return (*shown)[std::size_t(row)][std::size_t(column)]; });
+    m_model->reset(int(shown->size()), [shown](int row, int column) {
+        return inspection::loginCell((*shown)[std::size_t(row)], column);
+    });
     if (!shown->empty())
         m_sgLog->resizeColumnsToContents();
 }

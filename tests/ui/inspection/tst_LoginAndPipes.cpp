@@ -153,6 +153,7 @@ void TestLoginAndPipes::aLongListShowsItsFirstScreenFirst()
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(shown, QList<int>({int(inspection::kLoginFirstScreen), 350}));
     QCOMPARE(column(w->sgLog(), inspection::lcUser).last(), QStringLiteral("U0349"));
+    QCOMPARE(column(w->sgLog(), inspection::lcModule).first(), QStringLiteral("FIN  7.1"));
     w->close();
 }
 
