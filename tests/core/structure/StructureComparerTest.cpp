@@ -157,7 +157,17 @@ TEST(StructureComparer, LineBreaksOfEitherFileDoNotMatter)
         "null;",       "end;",      "###END##",           "###TABLE#AFTER_END#", "X NUMBER"};
     const QStringList cur = {"###PROCEDURE#P#",   "begin", "null;", "end;", "###TABLE#T#", "ID NUMBER",
                              "NAZIV VARCHAR2(41)"};
-    const std::pair<const char*, QString> breaks[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    const std::pair<const char*, QString> breaks[] = {
+        {"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}, {"mixed", "mixed"}};
+    const auto file = [](const QStringList& lines, const QString& br) {
+        if (br != QLatin1String("mixed"))
+            return ::file(lines, br);
+        QString out;
+        const QString cycle[] = {"\r\n", "\n", "\r"};
+        for (int i = 0; i < lines.size(); ++i)
+            out += lines[i] + cycle[i % 3];
+        return out;
+    };
     for (const auto& [refName, refBreak] : breaks) {
         for (const auto& [curName, curBreak] : breaks) {
             SCOPED_TRACE(std::string("reference ") + refName + ", current " + curName);
@@ -168,6 +178,16 @@ TEST(StructureComparer, LineBreaksOfEitherFileDoNotMatter)
             EXPECT_EQ(r.sections, 2);
         }
     }
+}
+
+TEST(StructureComparer, AnEmptyLineBetweenBreaksOfTwoKindsIsALine)
+{
+    // "\r" then "\r\n" is one empty line, as "\n\n" is; a lone CR inside a long text still ends its line.
+    const QString ref = "###PROCEDURE#P#\r\nbegin\r\r\nnull;\rend;\r\n###END##\r\n";
+    const QString same = "###PROCEDURE#P#\nbegin\n\nnull;\nend;\n";
+    const QString other = "###PROCEDURE#P#\nbegin\nnull;\nend;\n";
+    EXPECT_TRUE(compareStructures(ref, same).bError.empty());
+    EXPECT_EQ(compareStructures(ref, other).bError.size(), 1u);
 }
 
 TEST(StructureComparer, NothingToCompareIsNotEquality)
