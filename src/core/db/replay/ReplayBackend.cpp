@@ -197,7 +197,10 @@ ReplayBackend::ReplayBackend(std::shared_ptr<Scenario> scenario, QString session
 {
 }
 
-ReplayBackend::~ReplayBackend() = default;
+ReplayBackend::~ReplayBackend()
+{
+    m_scenario->releaseUserLocks(this);
+}
 
 void ReplayBackend::connect(const ConnectParams& params)
 {
@@ -207,8 +210,10 @@ void ReplayBackend::connect(const ConnectParams& params)
     RunningCall running(m_stateMutex, m_running, m_breakPending);
     Recorder rec(*m_scenario, m_session, "connect", logon);
     const std::optional<OraError> error = m_scenario->decideConnect(params);
+    m_scenario->releaseUserLocks(this);
     {
         QMutexLocker lock(&m_stateMutex);
+        m_user = params.user.toUpper();
         m_connected = !error;
         m_lost = false;
         m_inTransaction = false;
@@ -224,6 +229,7 @@ void ReplayBackend::connect(const ConnectParams& params)
 void ReplayBackend::disconnect()
 {
     Recorder rec(*m_scenario, m_session, "disconnect");
+    m_scenario->releaseUserLocks(this);
     QMutexLocker lock(&m_stateMutex);
     m_connected = false;
     m_lost = false;
@@ -243,13 +249,15 @@ ExecResult ReplayBackend::execute(ExecRequest& req)
     RunningCall running(m_stateMutex, m_running, m_breakPending);
     Recorder rec(*m_scenario, m_session, req.wantRows ? "open" : "execute", req.sql);
     try {
+        QString user;
         {
             QMutexLocker lock(&m_stateMutex);
             if (!m_connected || m_lost)
                 throw notConnected();
+            user = m_user;
         }
         const ReplayCall call{req.sql, collapseWhitespace(req.sql), req.binds};
-        Scenario::Decision decision = m_scenario->decide(call);
+        Scenario::Decision decision = m_scenario->decide(call, this, user);
         if (!decision.matched)
             throw OraError(errors::NoScenarioRule, decision.failure);
         const ReplayResponse& response = decision.response;
@@ -264,10 +272,13 @@ ExecResult ReplayBackend::execute(ExecRequest& req)
             throw OraError(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
         }
         if (response.lostSession) {
-            QMutexLocker lock(&m_stateMutex);
-            m_lost = true;
-            m_inTransaction = false;
-            m_outputBuffer.clear();
+            {
+                QMutexLocker lock(&m_stateMutex);
+                m_lost = true;
+                m_inTransaction = false;
+                m_outputBuffer.clear();
+            }
+            m_scenario->releaseUserLocks(this);
             throw OraError(3113, QStringLiteral("ORA-03113: end-of-file on communication channel"));
         }
 

@@ -884,7 +884,7 @@ void Scenario::record(const TranscriptEntry& e)
 
 // Handlers run under the scenario's lock, one at a time: a handler's table needs no lock of its own, and a
 // handler must not call back into the scenario or a backend that replays it.
-Scenario::Decision Scenario::decide(const ReplayCall& call)
+Scenario::Decision Scenario::decide(const ReplayCall& call, const void* session, const QString& user)
 {
     QMutexLocker lock(&m_mutex);
     Decision d;
@@ -896,6 +896,11 @@ Scenario::Decision Scenario::decide(const ReplayCall& call)
                 m_state[name] = value;
             return d;
         }
+    }
+    if (std::optional<ReplayResponse> builtIn = userLockCall(call, session, user)) {
+        d.matched = true;
+        d.response = std::move(*builtIn);
+        return d;
     }
     if (!m_answers.isEmpty()) {
         d.failure = answersFailure(normalizedOf(call));
