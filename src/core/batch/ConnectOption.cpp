@@ -1,7 +1,7 @@
 #include "ConnectOption.h"
 
 #include "SingleStatement.h"
-#include "core/common/Platform.h"
+#include "core/common/Terminal.h"
 
 #include <QCoreApplication>
 

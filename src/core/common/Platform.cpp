@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "Terminal.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

@@ -29,10 +29,4 @@ qsizetype fileNameStart(const QString& path);
 // an error.
 bool openOwnerOnly(QFileDevice& file, QIODevice::OpenMode mode);
 
-// Whether standard input is a terminal that a person types into (not a pipe, a file or /dev/null).
-bool standardInputIsTerminal();
-// One line typed on the terminal without echoing it, after `prompt` on standard error. Empty when
-// standard input is no terminal or ends before a line was given. The echo is restored in every case.
-QString readSecretFromTerminal(const QString& prompt);
-
 } // namespace vexa::common

@@ -1,5 +1,6 @@
 #include "ReplayBackend.h"
 
+#include "ReplayRunLock.h"
 #include "ReplayValues.h"
 
 #include <QElapsedTimer>
@@ -199,7 +200,7 @@ ReplayBackend::ReplayBackend(std::shared_ptr<Scenario> scenario, QString session
 
 ReplayBackend::~ReplayBackend()
 {
-    m_scenario->releaseUserLocks(this);
+    replaylock::forget(this);
 }
 
 void ReplayBackend::connect(const ConnectParams& params)
@@ -210,10 +211,9 @@ void ReplayBackend::connect(const ConnectParams& params)
     RunningCall running(m_stateMutex, m_running, m_breakPending);
     Recorder rec(*m_scenario, m_session, "connect", logon);
     const std::optional<OraError> error = m_scenario->decideConnect(params);
-    m_scenario->releaseUserLocks(this);
+    replaylock::loggedOn(this, params.user.toUpper());
     {
         QMutexLocker lock(&m_stateMutex);
-        m_user = params.user.toUpper();
         m_connected = !error;
         m_lost = false;
         m_inTransaction = false;
@@ -229,7 +229,7 @@ void ReplayBackend::connect(const ConnectParams& params)
 void ReplayBackend::disconnect()
 {
     Recorder rec(*m_scenario, m_session, "disconnect");
-    m_scenario->releaseUserLocks(this);
+    replaylock::release(this);
     QMutexLocker lock(&m_stateMutex);
     m_connected = false;
     m_lost = false;
@@ -249,15 +249,14 @@ ExecResult ReplayBackend::execute(ExecRequest& req)
     RunningCall running(m_stateMutex, m_running, m_breakPending);
     Recorder rec(*m_scenario, m_session, req.wantRows ? "open" : "execute", req.sql);
     try {
-        QString user;
         {
             QMutexLocker lock(&m_stateMutex);
             if (!m_connected || m_lost)
                 throw notConnected();
-            user = m_user;
         }
         const ReplayCall call{req.sql, collapseWhitespace(req.sql), req.binds};
-        Scenario::Decision decision = m_scenario->decide(call, this, user);
+        replaylock::Caller caller(this);
+        Scenario::Decision decision = m_scenario->decide(call);
         if (!decision.matched)
             throw OraError(errors::NoScenarioRule, decision.failure);
         const ReplayResponse& response = decision.response;
@@ -278,7 +277,7 @@ ExecResult ReplayBackend::execute(ExecRequest& req)
                 m_inTransaction = false;
                 m_outputBuffer.clear();
             }
-            m_scenario->releaseUserLocks(this);
+            replaylock::release(this);
             throw OraError(3113, QStringLiteral("ORA-03113: end-of-file on communication channel"));
         }
 

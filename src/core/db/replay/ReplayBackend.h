@@ -145,27 +145,13 @@ public:
         bool matched = false;
         QString failure; // "no scenario rule matches: ..." when not matched
     };
-    // `session` and `user` identify the calling backend for what the instance keeps per session (the
-    // user locks of DBMS_LOCK that the run lock takes).
-    Decision decide(const ReplayCall& call, const void* session = nullptr, const QString& user = QString());
-    // The user locks a session held go with it when it ends or is lost.
-    void releaseUserLocks(const void* session);
+    Decision decide(const ReplayCall& call);
     std::optional<OraError> decideConnect(const ConnectParams& params);
     void record(const TranscriptEntry& e);
     QString serverVersion() const;
 
 private:
     QString answersFailure(const QString& statement) const; // with m_mutex held
-    // The calls of the run lock, answered as the instance does when no rule answers them (ReplayRunLock.cpp).
-    std::optional<ReplayResponse> userLockCall(const ReplayCall& call, const void* session,
-                                               const QString& user);
-
-    struct UserLock {
-        const void* session = nullptr;
-        QString user;
-        QString clientInfo;
-    };
-    std::map<QString, UserLock> m_userLocks; // by lock name
 
     // Recursive: a rule's handler may ask decide() how the scenario answers a statement that the call it
     // answers runs itself (dynamic SQL inside a block).
@@ -185,8 +171,7 @@ QString collapseWhitespace(const QString& sql);
 // A backend that answers from a Scenario. Built-in Oracle behaviour: DML (and SELECT ... FOR UPDATE) opens a
 // transaction, COMMIT, ROLLBACK and DDL end it (ALTER SESSION does not); a blocked call waits for
 // breakExecution() and fails with ORA-01013; after a lost session every call fails with ORA-03114 and
-// the backend reports itself disconnected. The run lock's DBMS_LOCK calls, when no rule answers them, meet
-// the sessions of the same scenario as on one instance: one holder, given up when its session ends.
+// the backend reports itself disconnected.
 class ReplayBackend : public Backend {
 public:
     explicit ReplayBackend(std::shared_ptr<Scenario> scenario, QString sessionName = QString());
@@ -221,7 +206,6 @@ private:
     bool m_breakPending = false;
     bool m_running = false;
     QStringList m_outputBuffer;
-    QString m_user;
 };
 
 } // namespace vexa::db

@@ -43,6 +43,7 @@
 // test would check less than it says. Every refusal names the place, as in rules[3].responses[0].rows[2].
 
 #include "ReplayBackend.h"
+#include "ReplayRunLock.h"
 #include "ReplayValues.h"
 #include "core/common/SecretMask.h"
 
@@ -884,7 +885,7 @@ void Scenario::record(const TranscriptEntry& e)
 
 // Handlers run under the scenario's lock, one at a time: a handler's table needs no lock of its own, and a
 // handler must not call back into the scenario or a backend that replays it.
-Scenario::Decision Scenario::decide(const ReplayCall& call, const void* session, const QString& user)
+Scenario::Decision Scenario::decide(const ReplayCall& call)
 {
     QMutexLocker lock(&m_mutex);
     Decision d;
@@ -897,7 +898,7 @@ Scenario::Decision Scenario::decide(const ReplayCall& call, const void* session,
             return d;
         }
     }
-    if (std::optional<ReplayResponse> builtIn = userLockCall(call, session, user)) {
+    if (std::optional<ReplayResponse> builtIn = replaylock::answer(this, call)) {
         d.matched = true;
         d.response = std::move(*builtIn);
         return d;
