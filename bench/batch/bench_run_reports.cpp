@@ -90,4 +90,4 @@ void BM_RunReports(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RunReports)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RunReports)->Arg(1000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
