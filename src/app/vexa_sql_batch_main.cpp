@@ -5,7 +5,9 @@
 #include "core/Version.h"
 #include "core/batch/BatchRunner.h"
 #include "core/batch/CommandParser.h"
+#include "core/batch/ConnectOption.h"
 #include "core/batch/HeadlessHost.h"
+#include "core/batch/RunReport.h"
 #include "core/batch/SingleStatement.h"
 #include "core/common/Language.h"
 #include "core/common/Platform.h"
@@ -27,6 +29,7 @@ namespace {
 // Exit codes of a command-list run; a usage error is ExitUsage in both modes.
 constexpr int ExitRunClean = 0;
 constexpr int ExitRunFailed = 1;
+constexpr int ExitRunLocked = 3; // another run holds the run lock of the database; nothing ran
 
 QString tr(const char* text)
 {
@@ -35,7 +38,7 @@ QString tr(const char* text)
 
 QString usage()
 {
-    return tr("Usage: vexa_sql_batch [--connect USER/PASSWORD@DATABASE] [--replay SCENARIO.json]\n"
+    return tr("Usage: vexa_sql_batch [--connect USER@DATABASE] [--replay SCENARIO.json]\n"
               "                      [--transcript TRANSCRIPT.jsonl] [--record SCENARIO.json]\n"
               "                      --execute \"SQL\"\n"
               "       vexa_sql_batch [--connect LOGON] [--replay SCENARIO.json] --compile FILE\n"
@@ -54,8 +57,12 @@ QString usage()
               "\"N commands, M failed\"; messages go to standard error. Passwords are never printed.\n"
               "\n"
               "Options:\n"
-              "  --connect LOGON     USER/PASSWORD@DATABASE, optionally followed by AS SYSDBA (not for\n"
-              "                      a command)\n"
+              "  --connect LOGON     USER@DATABASE with the password from the environment variable\n"
+              "                      VEXA_SQL_PASSWORD, or asked without echo when standard input is a\n"
+              "                      terminal; /@ALIAS for the Oracle client's external credentials (a\n"
+              "                      wallet; not for a command); USER/PASSWORD@DATABASE also works, but a\n"
+              "                      password on the command line is visible to other users of the\n"
+              "                      machine. Optionally followed by AS SYSDBA (not for a command)\n"
               "  --execute SQL       the statement to run, as it stands (no trailing semicolon for SQL)\n"
               "  --compile FILE      compile a PL/SQL file unit by unit (units end at a line that\n"
               "                      begins with \"/\") and print FILE:LINE:COLUMN: OBJECT: TEXT per\n"
@@ -64,6 +71,18 @@ QString usage()
               "                      must exist\n"
               "  --resume            SCRIPT runs the statements not executed of a script whose earlier\n"
               "                      run did not finish (without it such a script fails the command)\n"
+              "  --strict            SCRIPT of a script stored before fails, before anything runs, when\n"
+              "                      its file, cut now, differs from the stored statements (line ends do\n"
+              "                      not count); without it the difference is a warning\n"
+              "  --report DIR        write the run's reports into DIR (default: the setting\n"
+              "                      CURR_REPORT_DIR; none when both are empty): a JSON report, a JUnit\n"
+              "                      XML file and an HTML page with the outcome and duration of every\n"
+              "                      command and statement (see docs/run-report.md)\n"
+              "  --lock-wait SECONDS how long to wait for another run on the same database to end\n"
+              "                      (default 0): a run of a command list holds the database's run lock\n"
+              "                      (DBMS_LOCK) from its logon to its end, and a second run is refused\n"
+              "                      naming the holder; without EXECUTE on DBMS_LOCK the run goes on\n"
+              "                      without the lock and says so once\n"
               "  --replay FILE       answer from a scenario file instead of an Oracle database\n"
               "  --transcript FILE   write every database call as a JSON line (passwords hidden)\n"
               "  --record FILE       write the session as a scenario file that --replay can run\n"
@@ -81,7 +100,9 @@ QString usage()
               "\n"
               "Exit codes: 0 success (for a command list: every command ran and succeeded),\n"
               "1 the database refused the logon or the statement, a command failed, the command\n"
-              "list stopped early or a line named no command, 2 usage error (nothing was run).\n");
+              "list stopped early or a line named no command, 2 usage error (nothing was run), 3 another\n"
+              "run holds the run lock of the database (nothing was run). An ORA number is never an exit\n"
+              "code.\n");
 }
 
 void usageHint(QTextStream& err)
@@ -103,7 +124,8 @@ QString misplacedOption(const QStringList& arguments, const QStringList& params)
 }
 
 int runCommandList(const QStringList& params, const QString& settingsFile, const QString& connect,
-                   bool resume, QTextStream& out, QTextStream& err)
+                   bool resume, bool strict, int lockWait, const QString& reportDir, QTextStream& out,
+                   QTextStream& err)
 {
     namespace batch = vexa::batch;
     namespace shell = vexa::shell;
@@ -167,12 +189,17 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
     }
     if (!connect.isEmpty()) {
         // Instead of the logon dialog that this form shows in the windowed program.
-        vexa::db::ConnectParams logon;
-        QString error;
-        if (!batch::parseConnectString(connect, &logon, &error)) {
-            err << "vexa_sql_batch: " << error << '\n';
+        const batch::ConnectOption option =
+            batch::resolveConnectOption(connect, batch::PasswordSources::ofProcess());
+        if (!option.ok || option.external) {
+            err << "vexa_sql_batch: "
+                << (option.ok ? tr("external credentials (/@ALIAS) are for --execute and --compile: a "
+                                   "command's logon checks the rights of a named user")
+                              : option.message)
+                << '\n';
             return batch::ExitUsage;
         }
+        const vexa::db::ConnectParams& logon = option.params;
         if (logon.mode != vexa::db::ConnectMode::Normal) {
             err << "vexa_sql_batch: " << tr("AS SYSDBA is not available for a command") << '\n';
             return batch::ExitUsage;
@@ -189,10 +216,30 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
     vexa::db::Session session(nullptr, QStringLiteral("osOracle"));
     batch::HeadlessHost host(session, state, out, err);
     host.setResume(resume);
-    batch::BatchRunner runner(host, state,
-                              batch::runnerSettingsFor(state, scan.options, scan.saveLoginRequested, true));
+    host.setStrict(strict);
+    batch::RunReportCollector collector;
+    const QString reportFolder = !reportDir.isEmpty() ? reportDir : state.currReportDir.trimmed();
+    if (!reportFolder.isEmpty())
+        host.setReportCollector(&collector);
+    batch::RunnerSettings settings =
+        batch::runnerSettingsFor(state, scan.options, scan.saveLoginRequested, true);
+    settings.runLockWaitSeconds = lockWait;
+    batch::BatchRunner runner(host, state, settings);
     const batch::BatchResult result = runner.IzvediCeloSkripto();
     session.disconnect();
+    const int exitCode = result.runLockBusy ? ExitRunLocked : result.clean() ? ExitRunClean : ExitRunFailed;
+    if (!reportFolder.isEmpty()) {
+        if (!result.runLockWarning.isEmpty())
+            collector.addWarning(result.runLockWarning);
+        batch::RunReport report = collector.finish(exitCode, state.connUser, state.connServer);
+        report.program = QStringLiteral("vexa_sql_batch");
+        report.version = QStringLiteral(VEXA_VERSION_STRING);
+        // A report that cannot be written must not turn a good run into a failed one.
+        for (const QString& warning : batch::writeRunReports(report, reportFolder))
+            err << "vexa_sql_batch: " << tr("warning: %1").arg(warning) << '\n';
+    }
+    if (result.runLockBusy)
+        return ExitRunLocked;
 
     qsizetype failed = 0;
     for (const batch::CommandReport& r : result.commands) {
@@ -206,7 +253,7 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
         summary += tr(", %1 lines ignored").arg(result.ignored);
     out << summary << '\n';
     out.flush();
-    return result.clean() ? ExitRunClean : ExitRunFailed;
+    return exitCode;
 }
 
 } // namespace
@@ -225,10 +272,13 @@ int main(int argc, char* argv[])
     bool version = false;
     bool findClient = false;
     bool resume = false;
+    bool strict = false;
     QString connect;
     QString sql;
     QString compileFile;
     QString settingsFile;
+    QString lockWait;
+    QString reportDir;
     QStringList params;
     vexa::app::DatabaseOptions database;
 
@@ -241,6 +291,9 @@ int main(int argc, char* argv[])
     line.addValue(QStringLiteral("--compile"), &compileFile);
     line.addValue(QStringLiteral("--settings"), &settingsFile);
     line.addFlag(QStringLiteral("--resume"), &resume);
+    line.addFlag(QStringLiteral("--strict"), &strict);
+    line.addValue(QStringLiteral("--lock-wait"), &lockWait);
+    line.addValue(QStringLiteral("--report"), &reportDir);
     line.setPositional(&params);
     database.addTo(line);
 
@@ -297,10 +350,14 @@ int main(int argc, char* argv[])
         usageHint(err);
         return vexa::batch::ExitUsage;
     }
-    if (!batchRun && (line.isSet(QStringLiteral("--settings")) || resume)) {
+    if (!batchRun && (line.isSet(QStringLiteral("--settings")) || resume || strict ||
+                      line.isSet(QStringLiteral("--report")))) {
         err << "vexa_sql_batch: "
             << tr("%1 is for batch parameters only")
-                   .arg(resume ? QStringLiteral("--resume") : QStringLiteral("--settings"))
+                   .arg(resume                                   ? QStringLiteral("--resume")
+                        : strict                                 ? QStringLiteral("--strict")
+                        : line.isSet(QStringLiteral("--report")) ? QStringLiteral("--report")
+                                                                 : QStringLiteral("--settings"))
             << '\n';
         usageHint(err);
         return vexa::batch::ExitUsage;
@@ -319,17 +376,29 @@ int main(int argc, char* argv[])
         err << "vexa_sql_batch: " << error << '\n';
         return vexa::batch::ExitUsage;
     }
+    bool lockWaitOk = true;
+    const int lockWaitSeconds = lockWait.isEmpty() ? 0 : lockWait.toInt(&lockWaitOk);
+    if (!lockWaitOk || lockWaitSeconds < 0 || (!batchRun && line.isSet(QStringLiteral("--lock-wait")))) {
+        err << "vexa_sql_batch: "
+            << (batchRun ? tr("--lock-wait takes a number of seconds, not \"%1\"").arg(lockWait)
+                         : tr("%1 is for batch parameters only").arg(QStringLiteral("--lock-wait")))
+            << '\n';
+        usageHint(err);
+        return vexa::batch::ExitUsage;
+    }
     if (batchRun)
-        return runCommandList(params, settingsFile, connect, resume, out, err);
+        return runCommandList(params, settingsFile, connect, resume, strict, lockWaitSeconds, reportDir, out,
+                              err);
 
     vexa::db::Session session(nullptr, QStringLiteral("batch"));
     if (!connect.isEmpty()) {
-        vexa::db::ConnectParams logon;
-        if (!vexa::batch::parseConnectString(connect, &logon, &error)) {
-            err << "vexa_sql_batch: " << error << '\n';
+        const vexa::batch::ConnectOption logon =
+            vexa::batch::resolveConnectOption(connect, vexa::batch::PasswordSources::ofProcess());
+        if (!logon.ok) {
+            err << "vexa_sql_batch: " << logon.message << '\n';
             return vexa::batch::ExitUsage;
         }
-        session.setLogon(logon.user, logon.password, logon.database, logon.mode);
+        session.setLogon(logon.params.user, logon.params.password, logon.params.database, logon.params.mode);
     } else if (database.demo) {
         const vexa::db::BackendProvider::DemoLogon demo;
         session.setLogon(demo.user, demo.password, demo.database);

@@ -305,6 +305,10 @@ QStringList scriptEvents(const QString& transcript)
             events << QStringLiteral("record %1 %2 %3")
                           .arg(b.value("RID").toString(), b.value("STAT").toString(),
                                b.value("ERR").isNull() ? "NULL" : b.value("ERR").toString());
+        } else if (sql.contains("dbms_lock.request(")) {
+            events << "take the run lock";
+        } else if (sql.contains("dbms_lock.release(")) {
+            events << "give the run lock back";
         } else if (!sql.startsWith("alter session")) {
             events << "run " + sql;
         }
@@ -325,20 +329,21 @@ TEST(BatchProgram, ScriptStoresAndRunsItsStatementsAndStopsAtTheFirstError)
          "create table t1 (x int)\n/\ncreate index i1 on t1 (x)\n/\ndrop table t0\n/\n",
          "CONNECT KALM@PROD: OK\nline 2 SCRIPT UPG_7 %1: OK (3 statements run)\n2 commands, 0 failed\n",
          0,
-         {"insert UPG_7 1 create table t1 (x int)", "insert UPG_7 2 create index i1 on t1 (x)",
-          "insert UPG_7 3 drop table t0", "run create table t1 (x int)", "record AAAEXSAAEAAAAAAAA1 X NULL",
-          "run create index i1 on t1 (x)", "record AAAEXSAAEAAAAAAAA2 X NULL", "run drop table t0",
-          "record AAAEXSAAEAAAAAAAA3 X NULL"}},
+         {"take the run lock", "insert UPG_7 1 create table t1 (x int)",
+          "insert UPG_7 2 create index i1 on t1 (x)", "insert UPG_7 3 drop table t0",
+          "run create table t1 (x int)", "record AAAEXSAAEAAAAAAAA1 X NULL", "run create index i1 on t1 (x)",
+          "record AAAEXSAAEAAAAAAAA2 X NULL", "run drop table t0", "record AAAEXSAAEAAAAAAAA3 X NULL",
+          "give the run lock back"}},
         // The third statement stays 'N': neither sent nor recorded.
         {"UPG_8",
          "create table t2 (x int)\n/\ncreate index i2 on t2 (y)\n/\ndrop table t2\n/\n",
          "CONNECT KALM@PROD: OK\nline 2 SCRIPT UPG_8 %1: FAILED: statement 2 failed: ORA-00904: \"Y\": "
          "invalid identifier\n2 commands, 1 failed\n",
          1,
-         {"insert UPG_8 1 create table t2 (x int)", "insert UPG_8 2 create index i2 on t2 (y)",
-          "insert UPG_8 3 drop table t2", "run create table t2 (x int)", "record AAAEXSAAEAAAAAAAB1 X NULL",
-          "run create index i2 on t2 (y)",
-          "record AAAEXSAAEAAAAAAAB2 E ORA-00904: \"Y\": invalid identifier"}},
+         {"take the run lock", "insert UPG_8 1 create table t2 (x int)",
+          "insert UPG_8 2 create index i2 on t2 (y)", "insert UPG_8 3 drop table t2",
+          "run create table t2 (x int)", "record AAAEXSAAEAAAAAAAB1 X NULL", "run create index i2 on t2 (y)",
+          "record AAAEXSAAEAAAAAAAB2 E ORA-00904: \"Y\": invalid identifier", "give the run lock back"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,12 +8,10 @@
 #include "oracle/oci/OciConnection.h"
 #include "oracle/oci/OciCursor.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace vexa::test {
 namespace {
@@ -447,9 +445,8 @@ TEST_F(OciBackendTest, ValueThatDoesNotFitItsDeclaredTypeIsRefusedBeforeTheServe
 TEST_F(OciBackendTest, CursorVariableComesBackAsAResultSet)
 {
     QJsonObject s = statement("begin open :rc for select n from t; end;");
-    s.insert("cursors",
-             QJsonObject{{"RC", QJsonObject{{"columns", QJsonArray{column("N", "number")}},
-                                            {"rows", QJsonArray{QJsonArray{7}, QJsonArray{8}}}}}});
+    s.insert("cursors", QJsonObject{{"RC", QJsonObject{{"columns", QJsonArray{column("N", "number")}},
+                                                       {"rows", QJsonArray{QJsonArray{7}, QJsonArray{8}}}}}});
     auto session = connect(script({s}));
     Statement st(*session);
     st.setSql("begin open :rc for select n from t; end;");
@@ -614,6 +611,40 @@ TEST_F(OciBackendTest, LogonFailuresWarningsAndSysdba)
     EXPECT_EQ(backend.logonWarning()->code, 28002);
     backend.disconnect();
     EXPECT_EQ(fake().counter("liveHandles"), 0);
+}
+
+// "/@ALIAS": no user and no password reach the client, which is asked for its external credentials; a
+// wallet entry is not reached by a named logon, nor a named user by external credentials.
+TEST_F(OciBackendTest, ExternalCredentialsReachSessionBeginWithoutUserOrPassword)
+{
+    QJsonObject root = script({});
+    root.insert("logons", QJsonArray{QJsonObject{{"database", "WALLETDB"}, {"external", true}},
+                                     QJsonObject{{"user", "KALM"}, {"password", "secret"}}});
+    fake().load(root);
+    const struct {
+        ConnectParams params;
+        long long credentials;
+        bool connects;
+    } cases[] = {
+        {{"", "", "WALLETDB", ConnectMode::Normal}, OCI_CRED_EXT, true},
+        {{"", "", "WALLETDB", ConnectMode::SysDba}, OCI_CRED_EXT, true},
+        {{"", "", "PROD", ConnectMode::Normal}, OCI_CRED_EXT, false},
+        {{"KALM", "secret", "WALLETDB", ConnectMode::Normal}, OCI_CRED_RDBMS, true},
+        {{"SCOTT", "secret", "WALLETDB", ConnectMode::Normal}, OCI_CRED_RDBMS, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params.user.toStdString() + "@" + c.params.database.toStdString());
+        OciBackend backend(fake().library());
+        if (c.connects) {
+            backend.connect(c.params);
+            EXPECT_TRUE(backend.isConnected());
+            backend.disconnect();
+        } else {
+            EXPECT_EQ(failureOf([&] { backend.connect(c.params); }).code(), 1017);
+        }
+        EXPECT_EQ(fake().counter("sessionCredentials"), c.credentials);
+        EXPECT_EQ(fake().counter("violations"), 0) << fake().lastViolation().toStdString();
+    }
 }
 
 TEST_F(OciBackendTest, RowsProcessedBeyondThirtyTwoBits)

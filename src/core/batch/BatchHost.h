@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunLock.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -159,11 +161,28 @@ public:
     // IMPORT: start `program` with `arguments` (never through a shell) and wait for it (see runProcess()).
     virtual ProcessOutcome runLoader(const QString& program, const QStringList& arguments) = 0;
 
+    // ---- The run lock (RunLock.h) ----
+
+    // Taken on the main session after the logon of each pass, before its first command, and given back at
+    // the end of the pass. A host that keeps no lock answers NotUsed.
+    virtual RunLockOutcome takeRunLock(int waitSeconds)
+    {
+        (void)waitSeconds;
+        return {};
+    }
+    virtual void releaseRunLock(const QString& handle) { (void)handle; }
+
     // ---- Messages ----
 
     // A failure that the runner found itself (a refused keyword, a command not in this build, a loader that
     // failed): the GUI shows it in a message box, the headless host writes it to its error output.
     virtual void showError(const QString& message) = 0;
+    // A warning that does not stop the run (the run lock could not be used). A host with a display shows it
+    // without waiting for anyone: an unattended run must not stop for it.
+    virtual void showWarning(const QString& message)
+    {
+        showError(QCoreApplication::translate("vexa::batch::BatchHost", "warning: %1").arg(message));
+    }
     // After each command and each of the runner's own steps; for progress output. Optional.
     virtual void commandFinished(const CommandReport& report) { (void)report; }
 };

@@ -256,6 +256,10 @@ BatchResult BatchRunner::IzvediCeloSkripto()
         if (m_host.isConnected() && m_state.declRunParam) {
             if (params.isEmpty())
                 return m_result;
+            if (!holdRunLock()) {
+                stopRun = true;
+                break;
+            }
             const CommandList list = buildCommandList(params, ListPurpose::Runner);
             m_state.meVhodParam = list.lines;
             if (list.fileMissing) {
@@ -283,6 +287,7 @@ BatchResult BatchRunner::IzvediCeloSkripto()
         }
         if (m_state.currLargeRB == QLatin1String("D") && !stopped())
             switchLargeRBOff();
+        giveRunLockBack();
     }
     m_result.closeAtEnd = m_result.ran && m_result.ok;
     return m_result;
@@ -308,6 +313,31 @@ bool BatchRunner::logonForPass(const QString& instance)
         fail(report, outcome.message.isEmpty() ? tr("The logon failed") : outcome.message, false);
     record(report);
     return true;
+}
+
+// False when another run holds the lock: the run must not start. A database where the lock cannot be used
+// runs as before, with one warning a run.
+bool BatchRunner::holdRunLock()
+{
+    const RunLockOutcome lock = m_host.takeRunLock(m_settings.runLockWaitSeconds);
+    if (lock.state == RunLockOutcome::State::Held)
+        m_runLockHandle = lock.handle;
+    if (lock.state == RunLockOutcome::State::NotTaken && m_result.runLockWarning.isEmpty()) {
+        m_result.runLockWarning = lock.message;
+        m_host.showWarning(lock.message);
+    }
+    if (lock.mayRun())
+        return true;
+    m_result.ok = false;
+    m_result.runLockBusy = true;
+    m_host.showError(lock.message);
+    return false;
+}
+
+void BatchRunner::giveRunLockBack()
+{
+    if (!m_runLockHandle.isEmpty())
+        m_host.releaseRunLock(std::exchange(m_runLockHandle, QString()));
 }
 
 BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
@@ -482,6 +512,11 @@ BatchRunner::Flow BatchRunner::connect(const ParsedCommand& c, CommandReport& re
         return Flow::StopList;
     }
     report.message = o.message;
+    // The lock went with the session that the logon ended.
+    if (!std::exchange(m_runLockHandle, QString()).isEmpty() && !holdRunLock()) {
+        fail(report, tr("another run took the run lock during the new logon"), false);
+        return Flow::StopRun;
+    }
     return Flow::Next;
 }
 

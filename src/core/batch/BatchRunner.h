@@ -77,12 +77,15 @@ struct BatchResult {
     // The GUI still closes at the end (the error file is the report a scheduler reads), but the run did not
     // carry out its whole list, so the headless runner does not call it clean.
     bool versionCheckStopped = false;
-    int ignored = 0; // lines that name no command
-    int notRun = 0;  // commands after the point where their list stopped
+    // Another run holds the run lock of the database: nothing ran (exit code 3 without a display).
+    bool runLockBusy = false;
+    QString runLockWarning; // the run went on without the run lock, and why
+    int ignored = 0;        // lines that name no command
+    int notRun = 0;         // commands after the point where their list stopped
     std::vector<CommandReport> commands;
     // The exit code of a run without a display: 0 only when every command of every pass ran and succeeded,
     // and no line was skipped as not understood.
-    bool clean() const { return ok && !versionCheckStopped && !endProgram && ignored == 0; }
+    bool clean() const { return ok && !versionCheckStopped && !endProgram && !runLockBusy && ignored == 0; }
     // Commands carried out (failed or not), without the ignored lines and those not run.
     qsizetype carriedOut() const { return qsizetype(commands.size()) - ignored - notRun; }
 };
@@ -99,6 +102,8 @@ struct RunnerSettings {
     // to look at the half-upgraded schema before the next script runs on it; the window program leaves
     // that to the operator and goes on.
     bool stopListOnFailure = false;
+    // How long a pass waits for the run lock that another run holds before it refuses to run.
+    int runLockWaitSeconds = 0;
 };
 
 // The runner's settings of a batch start, built alike for the window program and the one without a display:
@@ -142,6 +147,8 @@ private:
     enum class Flow { Next, StopList, StopRun };
 
     bool logonForPass(const QString& instance);
+    bool holdRunLock();
+    void giveRunLockBack();
     Flow execute(int line, const QString& text);
     void reportNotRun(const QStringList& lines, int from);
     Flow connect(const ParsedCommand& c, CommandReport& report);
@@ -163,6 +170,7 @@ private:
     bool m_stopNotFailure = false; // the report being recorded ends its list on purpose (LASTVERSIONCHECK)
     int m_pass = 0;
     QString m_instance;
+    QString m_runLockHandle; // the run lock this pass took; empty when it holds none
 };
 
 } // namespace vexa::batch

@@ -1,7 +1,9 @@
 #include "HeadlessHost.h"
 
 #include "InspectionCommands.h"
+#include "InvalidWatch.h"
 #include "RefreshCommand.h"
+#include "RunReport.h"
 #include "SqlFileCommand.h"
 #include "TerminalText.h"
 #include "core/common/Kript.h"
@@ -115,10 +117,25 @@ HostOutcome HeadlessHost::runScript(const QString& scriptName, const QString& fo
     request.folder = folder;
     request.breakOnError = true;
     request.resume = m_resume;
-    const scripts::AutomaticRunResult r = scripts::runScriptAutomatically(m_session, m_state, request, {});
+    request.strict = m_strict;
+    scripts::AutomaticRunHooks hooks;
+    std::optional<InvalidWatch> watch;
+    if (m_collector) {
+        hooks.progress = m_collector->statementHooks();
+        watch.emplace(m_session, m_state.connUser);
+    }
+    const scripts::AutomaticRunResult r = scripts::runScriptAutomatically(m_session, m_state, request, hooks);
+    if (const std::optional<QStringList> made = watch ? watch->after() : std::nullopt;
+        made && !made->isEmpty()) {
+        m_collector->setNewInvalidObjects(*made);
+        showError(tr("warning: the script made %n object(s) of %1 invalid: %2", nullptr, int(made->size()))
+                      .arg(m_state.connUser, made->join(QStringLiteral(", "))));
+    }
     // A warning is worth a line of its own; the report stays one line a command.
     if (!r.warning.isEmpty())
         showError(tr("warning: %1").arg(r.warning));
+    if (!r.warning.isEmpty() && m_collector)
+        m_collector->addWarning(r.warning);
     return r.ok ? HostOutcome::success(r.message) : HostOutcome::failure(r.message);
 }
 
@@ -160,6 +177,11 @@ void HeadlessHost::showError(const QString& message)
     m_err.flush();
 }
 
+void HeadlessHost::showWarning(const QString& message)
+{
+    showError(tr("warning: %1").arg(message));
+}
+
 QString HeadlessHost::reportLine(const CommandReport& report)
 {
     QString line;
@@ -181,6 +203,8 @@ QString HeadlessHost::reportLine(const CommandReport& report)
 
 void HeadlessHost::commandFinished(const CommandReport& report)
 {
+    if (m_collector)
+        m_collector->commandFinished(report);
     m_out << terminalText(reportLine(report)) << '\n';
     m_out.flush();
 }

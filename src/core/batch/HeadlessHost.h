@@ -9,6 +9,8 @@ class QTextStream;
 
 namespace vexa::batch {
 
+class RunReportCollector;
+
 // The host of a run without a display (vexa_sql_batch): it logs on with the logon engine, runs the tool
 // engines inline on the main session and talks through two text streams. Nobody is there to answer a
 // question, to pick a file or to read a message box: a question gets the answer BatchHost documents, a
@@ -35,12 +37,18 @@ public:
     // The refresh on a second session logged on like the main one; see refreshTablesUnattended.
     HostOutcome refreshTables(const QString& file) override;
     void showError(const QString& message) override;
+    // A line "warning: ..." on `err`.
+    void showWarning(const QString& message) override;
     // One line a step on `out`.
     void commandFinished(const CommandReport& report) override;
 
     // SCRIPT runs the 'N' rows of a script whose earlier run did not finish (--resume) instead of refusing
     // it.
     void setResume(bool resume) { m_resume = resume; }
+    // SCRIPT fails, before anything runs, when the script file differs from the statements stored for it.
+    void setStrict(bool strict) { m_strict = strict; }
+    // Every finished command and every statement of a SCRIPT go to `collector` too (for the run reports).
+    void setReportCollector(RunReportCollector* collector) { m_collector = collector; }
 
     // The line commandFinished writes for `report`.
     static QString reportLine(const CommandReport& report);
@@ -51,6 +59,8 @@ private:
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_resume = false;
+    bool m_strict = false;
+    RunReportCollector* m_collector = nullptr;
 };
 
 } // namespace vexa::batch

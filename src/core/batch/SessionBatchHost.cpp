@@ -10,6 +10,8 @@
 #include "core/shell/ServerObjects.h"
 #include "core/shell/Texts.h"
 
+#include <QDateTime>
+
 namespace vexa::batch {
 
 SessionBatchHost::SessionBatchHost(db::Session& session, shell::AppState& state)
@@ -107,6 +109,16 @@ VersionCheck SessionBatchHost::lastVersionCheck(const QString& scripts)
 ProcessOutcome SessionBatchHost::runLoader(const QString& program, const QStringList& arguments)
 {
     return runProcess(program, arguments);
+}
+
+RunLockOutcome SessionBatchHost::takeRunLock(int waitSeconds)
+{
+    return batch::takeRunLock(m_session, waitSeconds, QDateTime::currentDateTime());
+}
+
+void SessionBatchHost::releaseRunLock(const QString& handle)
+{
+    batch::releaseRunLock(m_session, handle);
 }
 
 } // namespace vexa::batch

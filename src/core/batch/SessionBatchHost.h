@@ -38,6 +38,8 @@ public:
     HostOutcome switchLargeRB(bool online, const QString& segment) override;
     VersionCheck lastVersionCheck(const QString& scripts) override;
     ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;
+    RunLockOutcome takeRunLock(int waitSeconds) override;
+    void releaseRunLock(const QString& handle) override;
 
     // The check mark of the menu entry "Large RB Online" after the last switch.
     bool largeRBMenuChecked() const { return m_largeRBMenuChecked; }

@@ -1,11 +1,26 @@
 #include "Platform.h"
 
+#include "Terminal.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdio>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace vexa::common {
 
@@ -95,6 +110,53 @@ QString findFolderIgnoringCase(const QString& path)
 qsizetype fileNameStart(const QString& path)
 {
     return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+}
+
+bool standardInputIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+QString readSecretFromTerminal(const QString& prompt)
+{
+    if (!standardInputIsTerminal())
+        return QString();
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+#ifdef Q_OS_WIN
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    const bool hidden = GetConsoleMode(in, &mode) && SetConsoleMode(in, mode & ~DWORD(ENABLE_ECHO_INPUT));
+#else
+    termios saved{};
+    const bool hidden = tcgetattr(STDIN_FILENO, &saved) == 0 && [&saved] {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= ECHONL;
+        return tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }();
+#endif
+    std::string line;
+    for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin))
+        line.push_back(char(c));
+#ifdef Q_OS_WIN
+    if (hidden)
+        SetConsoleMode(in, mode);
+    std::fputc('\n', stderr);
+#else
+    if (hidden)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+#endif
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    QString secret = QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+    // Our copy of the typed bytes does not linger in freed memory.
+    std::fill(line.begin(), line.end(), '\0');
+    return secret;
 }
 
 } // namespace vexa::common

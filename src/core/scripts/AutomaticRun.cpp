@@ -122,6 +122,23 @@ AutomaticRunResult runScriptAutomatically(db::Session& session, shell::AppState&
 
     bool resume = false;
     if (result.stored.total > 0) {
+        QFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+            try {
+                result.checksum =
+                    compareWithStored(session, result.name, state.currMoreInstall ? owner : QString(),
+                                      common::decodeText(file.readAll()), loaderOptionsOf(state));
+            } catch (const db::OraError& e) {
+                // The comparison is a help, not a condition of the run.
+                result.checksum.note = e.message();
+            }
+            result.warning = checksumWarning(result.name, result.checksum);
+            if (request.strict && result.checksum.differs()) {
+                result.message = result.warning;
+                result.warning.clear();
+                return result;
+            }
+        }
         if (!result.stored.unfinished()) {
             result.outcome = Outcome::AlreadyApplied;
             result.ok = true;

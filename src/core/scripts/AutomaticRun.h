@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptChecksum.h"
 #include "ScriptLoader.h"
 #include "ScriptRunner.h"
 
@@ -42,6 +43,9 @@ struct AutomaticRunRequest {
     bool threadMode = false;
     // Run the 'N' rows of a script stored earlier whose run did not finish, instead of refusing it.
     bool resume = false;
+    // A script file that differs from the statements stored for it fails the command before anything runs
+    // (otherwise the difference is a warning).
+    bool strict = false;
 };
 
 struct AutomaticRunHooks {
@@ -69,7 +73,9 @@ struct AutomaticRunResult {
     bool loadFailed = false; // the load stopped (message holds the loader's own text)
     StoredCounts stored;     // rows found before anything was done
     int storedNow = 0;       // rows the load stored
-    RunResult run;           // the run, for Ran and Resumed
+    // The file compared with the rows stored before (compared only when both exist).
+    ChecksumComparison checksum;
+    RunResult run; // the run, for Ran and Resumed
     bool hasRun() const { return outcome == Outcome::Ran || outcome == Outcome::Resumed; }
 };
 

@@ -51,6 +51,7 @@ inline constexpr ub4 OCI_DEFAULT = 0;
 inline constexpr ub4 OCI_THREADED = 0x1;       // OCIEnvNlsCreate
 inline constexpr ub4 OCI_NTV_SYNTAX = 1;       // OCIStmtPrepare2 language
 inline constexpr ub4 OCI_CRED_RDBMS = 1;       // OCISessionBegin credentials
+inline constexpr ub4 OCI_CRED_EXT = 2;         // the client's external credentials (wallet, OS user)
 inline constexpr ub4 OCI_SYSDBA = 0x2;         // OCISessionBegin mode
 inline constexpr ub4 OCI_DYNAMIC_FETCH = 0x2;  // OCIDefineByPos2 mode
 inline constexpr ub4 OCI_DESCRIBE_ONLY = 0x10; // OCIStmtExecute mode
@@ -206,8 +207,7 @@ using OCISessionBeginFn = sword (*)(OCISvcCtx* svchp, OCIError* errhp, OCISessio
 using OCISessionEndFn = sword (*)(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 mode);
 using OCIStmtPrepare2Fn = sword (*)(OCISvcCtx* svchp, OCIStmt** stmtp, OCIError* errhp, const OraText* stmt,
                                     ub4 stmtLen, const OraText* key, ub4 keyLen, ub4 language, ub4 mode);
-using OCIStmtReleaseFn = sword (*)(OCIStmt* stmtp, OCIError* errhp, const OraText* key, ub4 keyLen,
-                                   ub4 mode);
+using OCIStmtReleaseFn = sword (*)(OCIStmt* stmtp, OCIError* errhp, const OraText* key, ub4 keyLen, ub4 mode);
 // The "2" forms take 64-bit buffer sizes and 32-bit length arrays (the older forms have 16-bit lengths,
 // too short for a 32767-byte PL/SQL string).
 using OCIBindByName2Fn = sword (*)(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp,
@@ -217,8 +217,7 @@ using OCIBindByName2Fn = sword (*)(OCIStmt* stmtp, OCIBind** bindpp, OCIError* e
 using OCIDefineByPos2Fn = sword (*)(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 position,
                                     void* valuep, sb8 valueSz, ub2 dty, void* indp, ub4* rlenp, ub2* rcodep,
                                     ub4 mode);
-using OCIDefineDynamicFn = sword (*)(OCIDefine* defnp, OCIError* errhp, void* octxp,
-                                     OCICallbackDefine ocbfp);
+using OCIDefineDynamicFn = sword (*)(OCIDefine* defnp, OCIError* errhp, void* octxp, OCICallbackDefine ocbfp);
 using OCIStmtExecuteFn = sword (*)(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters, ub4 rowoff,
                                    const OCISnapshot* snapIn, OCISnapshot* snapOut, ub4 mode);
 using OCIStmtFetch2Fn = sword (*)(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation,

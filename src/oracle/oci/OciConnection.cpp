@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <vector>
 
@@ -141,19 +140,25 @@ void OciConnection::open(const db::ConnectParams& params)
         m_attached = true;
         check(f.attrSet(m_svc, OCI_HTYPE_SVCCTX, m_server, 0, OCI_ATTR_SERVER, m_err), "OCIAttrSet");
 
-        QByteArray user = params.user.toUtf8();
-        QByteArray password = params.password.toUtf8();
-        check(
-            f.attrSet(m_session, OCI_HTYPE_SESSION, user.data(), ub4(user.size()), OCI_ATTR_USERNAME, m_err),
-            "OCIAttrSet");
-        const sword setPassword = f.attrSet(m_session, OCI_HTYPE_SESSION, password.data(),
-                                            ub4(password.size()), OCI_ATTR_PASSWORD, m_err);
-        // The client has its own copy now; ours does not linger in freed memory.
-        password.fill('\0');
-        check(setPassword, "OCIAttrSet");
+        // No user and no password ("/", "/@ALIAS") is Oracle's own way of asking for the client's external
+        // credentials: a wallet entry for the alias, or the operating system's user.
+        const bool external = params.user.isEmpty() && params.password.isEmpty();
+        if (!external) {
+            QByteArray user = params.user.toUtf8();
+            QByteArray password = params.password.toUtf8();
+            check(f.attrSet(m_session, OCI_HTYPE_SESSION, user.data(), ub4(user.size()), OCI_ATTR_USERNAME,
+                            m_err),
+                  "OCIAttrSet");
+            const sword setPassword = f.attrSet(m_session, OCI_HTYPE_SESSION, password.data(),
+                                                ub4(password.size()), OCI_ATTR_PASSWORD, m_err);
+            // The client has its own copy now; ours does not linger in freed memory.
+            password.fill('\0');
+            check(setPassword, "OCIAttrSet");
+        }
         const ub4 mode = params.mode == db::ConnectMode::SysDba ? OCI_SYSDBA : OCI_DEFAULT;
         const sword begun =
-            check(f.sessionBegin(m_svc, m_err, m_session, OCI_CRED_RDBMS, mode), "OCISessionBegin");
+            check(f.sessionBegin(m_svc, m_err, m_session, external ? OCI_CRED_EXT : OCI_CRED_RDBMS, mode),
+                  "OCISessionBegin");
         m_sessionBegun = true;
         // ORA-28002, the password will expire soon: the logon stands, the warning is kept for the caller.
         if (begun == OCI_SUCCESS_WITH_INFO)

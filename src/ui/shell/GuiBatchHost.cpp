@@ -5,9 +5,9 @@
 #include "core/batch/BatchRunner.h"
 #include "core/batch/CompareCommand.h"
 #include "core/batch/InspectionCommands.h"
-#include "core/db/OraError.h"
 #include "core/batch/RefreshCommand.h"
 #include "core/batch/SqlFileCommand.h"
+#include "core/db/OraError.h"
 #include "core/scripts/InvalidObjects.h"
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
@@ -337,6 +337,14 @@ batch::ProcessOutcome GuiBatchHost::runLoader(const QString& program, const QStr
 void GuiBatchHost::showError(const QString& message)
 {
     onUi([&message](TfmMain& main) { Messenger::current().error(&main, message); });
+}
+
+void GuiBatchHost::showWarning(const QString& message)
+{
+    onUi([&message](TfmMain& main) {
+        main.statusBar()->showMessage(
+            QCoreApplication::translate("vexa::batch::BatchHost", "warning: %1").arg(message));
+    });
 }
 
 void GuiBatchHost::commandFinished(const batch::CommandReport& report)

@@ -53,6 +53,8 @@ public:
     batch::HostOutcome switchLargeRB(bool online, const QString& segment) override;
     batch::ProcessOutcome runLoader(const QString& program, const QStringList& arguments) override;
     void showError(const QString& message) override;
+    // In the status bar: the run goes on, and nobody has to close a box for it.
+    void showWarning(const QString& message) override;
     void commandFinished(const batch::CommandReport& report) override;
 
 private:

@@ -4,9 +4,8 @@
 #include "core/db/Session.h"
 #include "core/db/replay/ReplayBackend.h"
 
-#include <gtest/gtest.h>
-
 #include <QTextStream>
+#include <gtest/gtest.h>
 
 using namespace vexa;
 using vexa::batch::StatementKind;
@@ -139,8 +138,8 @@ db::ResultSet people()
                   {QStringLiteral("NAME"), db::ColumnType::Text},
                   {QStringLiteral("CREATED"), db::ColumnType::Date}};
     rs.rows.push_back({db::Value::integer(1), db::Value::text(QStringLiteral("KALM")), db::Value()});
-    rs.rows.push_back({db::Value::integer(2), db::Value(),
-                       db::Value::date(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)))});
+    rs.rows.push_back(
+        {db::Value::integer(2), db::Value(), db::Value::date(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)))});
     return rs;
 }
 

@@ -951,8 +951,15 @@ VEXA_FAKE_EXPORT sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISes
     if (!svc || !err || !s)
         return badHandle("OCISessionBegin");
     err->records.clear();
-    if (credt != OCI_CRED_RDBMS)
+    const bool external = credt == OCI_CRED_EXT;
+    if (credt != OCI_CRED_RDBMS && !external)
         violation(QStringLiteral("OCISessionBegin with credentials %1").arg(credt));
+    counter("sessionCredentials") = credt;
+    // The client refuses external credentials on a session that was given a user or a password.
+    if (external && (!s->user.isEmpty() || !s->password.isEmpty())) {
+        violation(QStringLiteral("OCISessionBegin with external credentials and a user or password"));
+        return fail(err, 1017, oraText(1017, "invalid username/password; logon denied"));
+    }
     if (!svc->server || !svc->server->attached)
         return fail(err, 24327, oraText(24327, "need explicit attach before authenticating a user"));
     counter("sessionMode") = mode;
@@ -961,6 +968,8 @@ VEXA_FAKE_EXPORT sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISes
     if (script.hasLogons) {
         const LogonDef* rule = nullptr;
         for (const LogonDef& l : script.logons) {
+            if (l.external != external)
+                continue;
             const bool userFits = l.user.isEmpty() || l.user.compare(s->user, Qt::CaseInsensitive) == 0;
             const bool dbFits =
                 l.database.isEmpty() || l.database.compare(svc->server->database, Qt::CaseInsensitive) == 0;

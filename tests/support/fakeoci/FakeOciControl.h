@@ -10,7 +10,7 @@
 //   long long vexaFakeOci_counter(const char* name)
 //       envCreated, envMode, envCharset, envNcharset, liveHandles, liveStatements, liveDescriptors,
 //       violations, breaks, resets, executes, fetches, lastFetchRows, maxFetchRows, lastPrefetch,
-//       outputReads, sessionMode, blocked, callbacks; 0 for any other name.
+//       outputReads, sessionMode, sessionCredentials, blocked, callbacks; 0 for any other name.
 //   int vexaFakeOci_lastViolation(char* buffer, int size)
 //       The last misuse of the interface the fake saw, as text; returns its full length.
 //   int vexaFakeOci_log(char* buffer, int size)

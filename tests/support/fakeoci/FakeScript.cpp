@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-
 #include <cstring>
 
 namespace vexa::fakeoci {
@@ -291,6 +290,7 @@ std::shared_ptr<Script> loadScript(const QByteArray& json, QString* error)
                 l.user = o.value(QLatin1String("user")).toString();
                 l.password = o.value(QLatin1String("password")).toString();
                 l.database = o.value(QLatin1String("database")).toString();
+                l.external = o.value(QLatin1String("external")).toBool(false);
                 if (o.value(QLatin1String("error")).isObject())
                     l.error = errorAt(o.value(QLatin1String("error")).toObject());
                 if (o.value(QLatin1String("warning")).isObject())

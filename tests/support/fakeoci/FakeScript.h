@@ -6,7 +6,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,7 +18,8 @@
 //     "noTransactionAttribute": true,      OCIAttrGet of the transaction flag fails, as in old clients
 //     "noServerRelease": true,             OCIServerRelease fails
 //     "logons": [{"user", "password", "database", "error": {...}, "warning": {...}}],   absent: any logon
-//     works "statements": [
+//     works; "external": true in a logon makes it a wallet entry that only external credentials reach
+//     "statements": [
 //       { "sql": "select ...",               whitespace collapsed and case ignored when compared
 //         "binds": {"X": 21},                values that must arrive, compared as text; null is NULL
 //         "columns": [{"name", "type", "size", "charSize", "precision", "scale", "nullable"}],
@@ -102,6 +102,7 @@ struct LogonDef {
     QString user;
     QString password;
     QString database;
+    bool external = false; // a wallet entry: only a logon with external credentials and no user fits
     std::optional<ErrorDef> error;
     std::optional<ErrorDef> warning;
 };

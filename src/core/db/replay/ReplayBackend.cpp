@@ -1,5 +1,6 @@
 #include "ReplayBackend.h"
 
+#include "ReplayRunLock.h"
 #include "ReplayValues.h"
 
 #include <QElapsedTimer>
@@ -197,7 +198,10 @@ ReplayBackend::ReplayBackend(std::shared_ptr<Scenario> scenario, QString session
 {
 }
 
-ReplayBackend::~ReplayBackend() = default;
+ReplayBackend::~ReplayBackend()
+{
+    replaylock::forget(this);
+}
 
 void ReplayBackend::connect(const ConnectParams& params)
 {
@@ -207,6 +211,7 @@ void ReplayBackend::connect(const ConnectParams& params)
     RunningCall running(m_stateMutex, m_running, m_breakPending);
     Recorder rec(*m_scenario, m_session, "connect", logon);
     const std::optional<OraError> error = m_scenario->decideConnect(params);
+    replaylock::loggedOn(this, params.user.toUpper());
     {
         QMutexLocker lock(&m_stateMutex);
         m_connected = !error;
@@ -224,6 +229,7 @@ void ReplayBackend::connect(const ConnectParams& params)
 void ReplayBackend::disconnect()
 {
     Recorder rec(*m_scenario, m_session, "disconnect");
+    replaylock::release(this);
     QMutexLocker lock(&m_stateMutex);
     m_connected = false;
     m_lost = false;
@@ -249,6 +255,7 @@ ExecResult ReplayBackend::execute(ExecRequest& req)
                 throw notConnected();
         }
         const ReplayCall call{req.sql, collapseWhitespace(req.sql), req.binds};
+        replaylock::Caller caller(this);
         Scenario::Decision decision = m_scenario->decide(call);
         if (!decision.matched)
             throw OraError(errors::NoScenarioRule, decision.failure);
@@ -264,10 +271,13 @@ ExecResult ReplayBackend::execute(ExecRequest& req)
             throw OraError(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
         }
         if (response.lostSession) {
-            QMutexLocker lock(&m_stateMutex);
-            m_lost = true;
-            m_inTransaction = false;
-            m_outputBuffer.clear();
+            {
+                QMutexLocker lock(&m_stateMutex);
+                m_lost = true;
+                m_inTransaction = false;
+                m_outputBuffer.clear();
+            }
+            replaylock::release(this);
             throw OraError(3113, QStringLiteral("ORA-03113: end-of-file on communication channel"));
         }
 

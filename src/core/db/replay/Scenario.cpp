@@ -43,6 +43,7 @@
 // test would check less than it says. Every refusal names the place, as in rules[3].responses[0].rows[2].
 
 #include "ReplayBackend.h"
+#include "ReplayRunLock.h"
 #include "ReplayValues.h"
 #include "core/common/SecretMask.h"
 
@@ -896,6 +897,11 @@ Scenario::Decision Scenario::decide(const ReplayCall& call)
                 m_state[name] = value;
             return d;
         }
+    }
+    if (std::optional<ReplayResponse> builtIn = replaylock::answer(this, call)) {
+        d.matched = true;
+        d.response = std::move(*builtIn);
+        return d;
     }
     if (!m_answers.isEmpty()) {
         d.failure = answersFailure(normalizedOf(call));
