@@ -118,6 +118,10 @@
         <source>The batch run was stopped</source>
         <translation>Paketno izvajanje je bilo ustavljeno</translation>
     </message>
+    <message>
+        <source>the main session</source>
+        <translation>glavna seja</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::JobStrip</name>
@@ -638,7 +642,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Pomožna shema VEXA_UTIL</translation>
     </message>
     <message>
-        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program's parameters</source>
+        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program&apos;s parameters</source>
         <translation>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): parametri programa</translation>
     </message>
     <message>
@@ -650,7 +654,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>VEXA_UTIL.VEXA_EXS: stavki shranjenih skript in njihova stanja</translation>
     </message>
     <message>
-        <source>vexa_util.vexa_hist: the worksheet's statement history</source>
+        <source>vexa_util.vexa_hist: the worksheet&apos;s statement history</source>
         <translation>vexa_util.vexa_hist: zgodovina stavkov poizvedb</translation>
     </message>
     <message>
@@ -670,7 +674,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteke ob programu</translation>
     </message>
     <message>
-        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site's selector passwords and login key</source>
+        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site&apos;s selector passwords and login key</source>
         <translation>MONITOR.INI: nastavitve; razdelki BAZA_&lt;alias&gt; hranijo shrambo gesel, razdelek PASSWORDS gesla izbirnikov in prijavni ključ lokacije</translation>
     </message>
     <message>
@@ -826,10 +830,6 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>CLEARLOGINDATA: ob koncu programa izbriši shranjene podatke za prijavo</translation>
     </message>
     <message>
-        <source>Not available in this build</source>
-        <translation>V tej izdaji ni na voljo</translation>
-    </message>
-    <message>
         <source>Script directives (script files)</source>
         <translation>Direktive skript (datoteke skript)</translation>
     </message>
@@ -838,8 +838,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Vrstica, ki se začne z /, zaključi ukaz; vrstica z -- v prvem stolpcu se izpusti</translation>
     </message>
     <message>
-        <source>#DECLARE NAME value (or "value"): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
-        <translation>#DECLARE IME vrednost (ali "vrednost"): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
+        <source>#DECLARE NAME value (or &quot;value&quot;): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
+        <translation>#DECLARE IME vrednost (ali &quot;vrednost&quot;): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
     </message>
     <message>
         <source>#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when the condition runs without error (with REZULTAT: when its first column is not 0)</source>
@@ -854,7 +854,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>#PL/SQL#datoteka: vsebina datoteke se izvede kot en ukaz</translation>
     </message>
     <message>
-        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table's primary key</source>
+        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table&apos;s primary key</source>
         <translation>#ENABLE#[lastnik.]tabela, #DISABLE#[lastnik.]tabela: vklop ali izklop tujih ključev, ki kažejo na primarni ključ tabele</translation>
     </message>
     <message>
@@ -862,7 +862,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Geslo v vrstici CONNECT</translation>
     </message>
     <message>
-        <source>1 to 5: the stored password, else the site's password SELECTOR1..5</source>
+        <source>1 to 5: the stored password, else the site&apos;s password SELECTOR1..5</source>
         <translation>1 do 5: shranjeno geslo, sicer geslo SELECTOR1..5 lokacije</translation>
     </message>
     <message>
@@ -870,7 +870,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>X: samo shranjeno geslo</translation>
     </message>
     <message>
-        <source>Y: the stored password, else the utility schema's password</source>
+        <source>Y: the stored password, else the utility schema&apos;s password</source>
         <translation>Y: shranjeno geslo, sicer geslo sheme VEXA_UTIL</translation>
     </message>
     <message>
@@ -898,7 +898,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
     </message>
     <message>
-        <source>VERSION file owner [types]: compare the owner's PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
+        <source>VERSION file owner [types]: compare the owner&apos;s PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
         <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
     </message>
     <message>
@@ -906,11 +906,11 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>SISTEM [datoteka]: pregled sistema; poročilo in kopija zgodovine shranjevanj se zapišeta v mapo datoteke (privzeto v mapo poročil), ugotovitev označi ime z !, nedokončan pregled je napaka</translation>
     </message>
     <message>
-        <source>SHOWLOG kind: this month's log of the kind in the log viewer; a log that cannot be read fails the command</source>
+        <source>SHOWLOG kind: this month&apos;s log of the kind in the log viewer; a log that cannot be read fails the command</source>
         <translation>SHOWLOG tip: dnevnik tega meseca izbranega tipa v pregledovalniku dnevnika; dnevnik, ki ga ni mogoče prebrati, je napaka ukaza</translation>
     </message>
     <message>
-        <source>COMPARE reference current [differences]: generate the structure of KALM's tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
+        <source>COMPARE reference current [differences]: generate the structure of KALM&apos;s tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
         <translation>COMPARE referenca trenutna [razlike]: ustvari strukturo tabel KALM v datoteko trenutna, jo primerja z referenco in zapiše poročilo o razlikah; razlike ukaza ne označijo kot neuspešnega</translation>
     </message>
     <message>
@@ -922,8 +922,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>IZVEDISQL datoteka: izvedi ukaze datoteke skripte in zapiši dnevnik izvajanja (poročilo vrste QU); neuspešen ukaz pomeni neuspeh ukaza</translation>
     </message>
     <message>
-        <source>CHECK_TABLES: reported as not available; the program stays open</source>
-        <translation>CHECK_TABLES: javljeno kot ni na voljo; program ostane odprt</translation>
+        <source>CHECK_TABLES [owner|NULL] [filter|NULL] [CASCADE]: validate the structure of the owner&apos;s tables whose names begin with the filter (default the current owner, every table); a failed table or a row in INVALID_ROWS fails the command</source>
+        <translation>CHECK_TABLES [lastnik|NULL] [filter|NULL] [CASCADE]: validacija strukture lastnikovih tabel, katerih imena se začnejo s filtrom (privzeto trenutni lastnik, vse tabele); neuspela tabela ali zapis v INVALID_ROWS pomeni neuspeh ukaza</translation>
     </message>
 </context>
 <context>
@@ -964,7 +964,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
 <context>
     <name>vexa::ui::TfmBeriFile</name>
     <message>
-        <source>Read  Oracle's file</source>
+        <source>Read  Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1420,8 +1420,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteka ne obstaja</translation>
     </message>
     <message>
-        <source>NO ACTIVE FILE!  USE "SAVE AS" OPTION</source>
-        <translation>Ni aktivne datoteke!  Izberi "SHRANI KOT" OPCIJO</translation>
+        <source>NO ACTIVE FILE!  USE &quot;SAVE AS&quot; OPTION</source>
+        <translation>Ni aktivne datoteke!  Izberi &quot;SHRANI KOT&quot; OPCIJO</translation>
     </message>
     <message>
         <source>Break</source>
@@ -1708,7 +1708,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Prikaži KALMIRA log</translation>
     </message>
     <message>
-        <source>Show Oracle's file</source>
+        <source>Show Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1800,7 +1800,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Monitor</translation>
     </message>
     <message>
-        <source>Table's length</source>
+        <source>Table&apos;s length</source>
         <translation>Dolžine tabel</translation>
     </message>
     <message>
@@ -2008,6 +2008,117 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>EDIT : </source>
         <translation>AŽURIRAJ : </translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmRepairTable</name>
+    <message>
+        <source>Repair table</source>
+        <translation>Popravi tabelo</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Ponovi</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Konec</translation>
+    </message>
+    <message>
+        <source>DBMS_REPAIR method</source>
+        <translation>DBMS_REPAIR metoda</translation>
+    </message>
+    <message>
+        <source>COPY method</source>
+        <translation>Ročna metoda</translation>
+    </message>
+    <message>
+        <source>&amp;Find Error</source>
+        <translation>Išči napake</translation>
+    </message>
+    <message>
+        <source>Repaired records : </source>
+        <translation>Popravljenih zapisov:</translation>
+    </message>
+    <message>
+        <source>New table: </source>
+        <translation>Nova tabela:</translation>
+    </message>
+    <message>
+        <source>Create New Table</source>
+        <translation>Kreiranje nove tabele</translation>
+    </message>
+    <message>
+        <source>Use Index:</source>
+        <translation>Uporabi index:</translation>
+    </message>
+    <message>
+        <source>Add  Records</source>
+        <translation>Dodaj zapise</translation>
+    </message>
+    <message>
+        <source>Deleting records</source>
+        <translation>Brisanje zapisov</translation>
+    </message>
+    <message>
+        <source>No parameters</source>
+        <translation>Pomanjkljivi podatki</translation>
+    </message>
+    <message>
+        <source>Copying records</source>
+        <translation>Kopiranje ostalih zapisov</translation>
+    </message>
+    <message>
+        <source>End of copying records</source>
+        <translation>Kopiranje zapisov končano</translation>
+    </message>
+    <message>
+        <source>End of creating table</source>
+        <translation>Tabela je kreirana</translation>
+    </message>
+    <message>
+        <source>No rows were counted: there is nothing to search</source>
+        <translation>Preštetih zapisov ni: ničesar ni za iskanje</translation>
+    </message>
+    <message>
+        <source>Every one of the %1 rows could be read</source>
+        <translation>Vseh %1 zapisov je bilo mogoče prebrati</translation>
+    </message>
+    <message>
+        <source>Rownum&lt; must be a positive whole number, not &quot;%1&quot;</source>
+        <translation>Rownum&lt; mora biti pozitivno celo število, ne &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Rows moved: %1, left: %2</source>
+        <translation>Prenesenih zapisov: %1, ostalo: %2</translation>
+    </message>
+    <message>
+        <source>The table %1 does not exist</source>
+        <translation>Tabela %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>%1 is no index of %2</source>
+        <translation>%1 ni indeks tabele %2</translation>
+    </message>
+    <message>
+        <source>%1 is no column of the index %2</source>
+        <translation>%1 ni kolona indeksa %2</translation>
+    </message>
+    <message>
+        <source>FIX_CORRUPT_BLOCKS marks the corrupt blocks that Find Error found: the rows in them will no longer be read. Mark them?</source>
+        <translation>FIX_CORRUPT_BLOCKS označi pokvarjene bloke, ki jih je našlo iskanje napak: zapisov v njih ne bo več mogoče brati. Jih označim?</translation>
+    </message>
+    <message>
+        <source>Stop the move after the current row? The rows moved so far are committed.</source>
+        <translation>Ustavim prenos po trenutnem zapisu? Doslej preneseni zapisi bodo potrjeni.</translation>
     </message>
 </context>
 <context>
@@ -2336,7 +2447,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Postavi status brisan na vse izbranih skriptah</translation>
     </message>
     <message>
-        <source>Set status "NOT EXECUTED" on choosen scripts</source>
+        <source>Set status &quot;NOT EXECUTED&quot; on choosen scripts</source>
         <translation>Postavi status neizvedeno na vseh izbranih skriptah</translation>
     </message>
     <message>
@@ -2643,6 +2754,57 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmValiStru</name>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Analyze selected table</source>
+        <translation>Analiza izbrane tabele</translation>
+    </message>
+    <message>
+        <source>Analyze all tables</source>
+        <translation>Analiza vseh tabel</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>Cascade</source>
+        <translation>Kaskadno</translation>
+    </message>
+    <message>
+        <source>ANALYZE TABLE:</source>
+        <translation>ANALIZIRANJE TABELE:</translation>
+    </message>
+    <message>
+        <source>&amp;Repair</source>
+        <translation>&amp;Popravi</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>The owner %1 does not exist</source>
+        <translation>Lastnik %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>The validation was cancelled</source>
+        <translation>Validacija je bila prekinjena</translation>
+    </message>
+    <message>
+        <source>The validation window was closed before the validation ended</source>
+        <translation>Okno validacije je bilo zaprto, preden se je validacija končala</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmVexaLog</name>
     <message>
         <source>&amp;Save</source>
@@ -2701,8 +2863,8 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Akcija</translation>
     </message>
     <message>
-        <source>"%1" was not found.</source>
-        <translation>"%1" ni najden.</translation>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>&quot;%1&quot; ni najden.</translation>
     </message>
     <message>
         <source>The log window was closed before its log was read</source>
@@ -2858,7 +3020,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>menu</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>History</source>
@@ -2891,7 +3053,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>hint</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>Save command to history</source>

@@ -22,8 +22,8 @@ TEST(BatchCheckTables, FailedTablesDecideTheExitCode)
         QString notInOut; // and not this
         int analyzed;
     } cases[] = {
-        {{"kalm"}, 0, {"CHECK_TABLES KALM: OK (2 table(s) validated)"}, "FAILED", 2},
-        {{"NULL", "NULL", "CASCADE"}, 0, {"OK (2 table(s) validated)"}, "FAILED", 2},
+        {{"kalm"}, 0, {"CHECK_TABLES KALM: OK (tables validated: 2)"}, "FAILED", 2},
+        {{"NULL", "NULL", "CASCADE"}, 0, {"OK (tables validated: 2)"}, "FAILED", 2},
         {{"duzezo", "p"},
          1,
          {"PLACE: validation failed: ORA-01498: block check failure",

@@ -10,9 +10,9 @@ namespace vexa::batch {
 
 namespace {
 
-QString tr(const char* text, int n = -1)
+QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch", text, nullptr, n);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 QString given(const QString& p)
@@ -47,15 +47,15 @@ HostOutcome checkTablesOutcome(const structure::ValidationResult& r)
     if (!r.ran)
         return HostOutcome::failure(r.message);
     if (r.clean())
-        return HostOutcome::success(tr("%n table(s) validated", r.validated));
+        return HostOutcome::success(tr("tables validated: %1").arg(r.validated));
     QStringList parts;
     if (!r.failures.empty()) {
         parts << r.failures.front().table + QStringLiteral(": ") + r.failures.front().message;
         if (r.failures.size() > 1)
-            parts << tr("%n more table(s) failed", int(r.failures.size()) - 1);
+            parts << tr("further tables failed: %1").arg(r.failures.size() - 1);
     }
     if (!r.invalidRows.rows.empty())
-        parts << tr("%n invalid row(s) in INVALID_ROWS", int(r.invalidRows.rows.size()));
+        parts << tr("rows in INVALID_ROWS: %1").arg(r.invalidRows.rows.size());
     if (r.cancelled)
         parts << tr("the validation was cancelled");
     return HostOutcome::failure(structure::validationFailedTitle() + QStringLiteral(": ") +

@@ -13,9 +13,9 @@ namespace vexa::structure {
 
 namespace {
 
-QString tr(const char* text, int n = -1)
+QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::structure", text, nullptr, n);
+    return QCoreApplication::translate("vexa::structure", text);
 }
 
 void rollBack(db::Session& s)
