@@ -1206,6 +1206,26 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <source>%1.%2: invalid row %3</source>
         <translation>%1.%2: neveljaven zapis %3</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not one of Oracle&apos;s scalar types</source>
+        <translation>&quot;%1&quot; ni eden od Oraclovih skalarnih tipov</translation>
+    </message>
+    <message>
+        <source>The length must be a positive whole number, not &quot;%1&quot;</source>
+        <translation>Dolžina mora biti pozitivno celo število, ne &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Old and New must both be given</source>
+        <translation>Staro in Novo morata biti podana</translation>
+    </message>
+    <message>
+        <source>PROCEDURE %1_%2.sql  IS CREATED !</source>
+        <translation>PROCEDURA %1_%2.sql  JE KREIRANA !</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; is not a sign and three names (owner, table, column)</source>
+        <translation>vrstica %1: &quot;%2&quot; ni znak in tri imena (lastnik, tabela, kolona)</translation>
+    </message>
 </context>
 <context>
     <name>vexa::structure::DisabledKeys</name>
