@@ -36,6 +36,21 @@ std::optional<QString> lookUp(db::Session& s, const QString& sql, const QList<QP
     return std::nullopt;
 }
 
+// The columns of an index in column-position order.
+QStringList indexColumns(db::Session& s, const QString& owner, const QString& index)
+{
+    db::Query c(s);
+    c.setSql(QStringLiteral("select column_name from all_ind_columns where index_owner = :lastnik and "
+                            "index_name = :konstraint order by column_position"));
+    c.bind(QStringLiteral("lastnik"), db::Value::text(owner));
+    c.bind(QStringLiteral("konstraint"), db::Value::text(index));
+    c.open();
+    QStringList columns;
+    for (; !c.eof(); c.next())
+        columns << c.value(0).toString();
+    return columns;
+}
+
 } // namespace
 
 QString nizNotExists()
@@ -80,14 +95,7 @@ std::optional<IndexRef> findIndex(db::Session& s, const QString& owner, const QS
         IndexRef ref;
         ref.owner = q.value(0).toString();
         ref.name = q.value(1).toString();
-        db::Query c(s);
-        c.setSql(QStringLiteral("select column_name from all_ind_columns where index_owner = :lastnik and "
-                                "index_name = :konstraint order by column_position"));
-        c.bind(QStringLiteral("lastnik"), db::Value::text(ref.owner));
-        c.bind(QStringLiteral("konstraint"), db::Value::text(ref.name));
-        c.open();
-        for (; !c.eof(); c.next())
-            ref.columns << c.value(0).toString();
+        ref.columns = indexColumns(s, ref.owner, ref.name);
         return ref;
     }
     return std::nullopt;
@@ -133,14 +141,8 @@ RetryResult retryTable(db::Session& s, const QString& typedOwner, const QString&
         r.keyIndexOwner = pk.value(0).toString();
         r.keyIndex = pk.value(1).toString();
         pk.close();
-        db::Query cols(s);
-        cols.setSql(QStringLiteral("select column_name from all_ind_columns where index_owner = :lastnik and "
-                                   "index_name = :konstraint order by column_position"));
-        cols.bind(QStringLiteral("lastnik"), db::Value::text(r.keyIndexOwner));
-        cols.bind(QStringLiteral("konstraint"), db::Value::text(r.keyIndex));
-        cols.open();
-        for (; !cols.eof(); cols.next())
-            r.keyColumns += QLatin1Char(' ') + cols.value(0).toString();
+        for (const QString& column : indexColumns(s, r.keyIndexOwner, r.keyIndex))
+            r.keyColumns += QLatin1Char(' ') + column;
 
         const auto count = [&](const QString& sql) {
             db::Query q(s);
