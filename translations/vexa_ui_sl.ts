@@ -125,6 +125,10 @@
         <source>The batch run was stopped</source>
         <translation>Paketno izvajanje je bilo ustavljeno</translation>
     </message>
+    <message>
+        <source>the main session</source>
+        <translation>glavna seja</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::JobStrip</name>
@@ -833,10 +837,6 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>CLEARLOGINDATA: ob koncu programa izbriši shranjene podatke za prijavo</translation>
     </message>
     <message>
-        <source>Not available in this build</source>
-        <translation>V tej izdaji ni na voljo</translation>
-    </message>
-    <message>
         <source>Script directives (script files)</source>
         <translation>Direktive skript (datoteke skript)</translation>
     </message>
@@ -929,8 +929,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>IZVEDISQL datoteka: izvedi ukaze datoteke skripte in zapiši dnevnik izvajanja (poročilo vrste QU); neuspešen ukaz pomeni neuspeh ukaza</translation>
     </message>
     <message>
-        <source>CHECK_TABLES: reported as not available; the program stays open</source>
-        <translation>CHECK_TABLES: javljeno kot ni na voljo; program ostane odprt</translation>
+        <source>CHECK_TABLES [owner|NULL] [filter|NULL] [CASCADE]: validate the structure of the owner&apos;s tables whose names begin with the filter (default the current owner, every table); a failed table or a row in INVALID_ROWS fails the command</source>
+        <translation>CHECK_TABLES [lastnik|NULL] [filter|NULL] [CASCADE]: validacija strukture lastnikovih tabel, katerih imena se začnejo s filtrom (privzeto trenutni lastnik, vse tabele); neuspela tabela ali zapis v INVALID_ROWS pomeni neuspeh ukaza</translation>
     </message>
 </context>
 <context>
@@ -2018,6 +2018,117 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmRepairTable</name>
+    <message>
+        <source>Repair table</source>
+        <translation>Popravi tabelo</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Ponovi</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Konec</translation>
+    </message>
+    <message>
+        <source>DBMS_REPAIR method</source>
+        <translation>DBMS_REPAIR metoda</translation>
+    </message>
+    <message>
+        <source>COPY method</source>
+        <translation>Ročna metoda</translation>
+    </message>
+    <message>
+        <source>&amp;Find Error</source>
+        <translation>Išči napake</translation>
+    </message>
+    <message>
+        <source>Repaired records : </source>
+        <translation>Popravljenih zapisov:</translation>
+    </message>
+    <message>
+        <source>New table: </source>
+        <translation>Nova tabela:</translation>
+    </message>
+    <message>
+        <source>Create New Table</source>
+        <translation>Kreiranje nove tabele</translation>
+    </message>
+    <message>
+        <source>Use Index:</source>
+        <translation>Uporabi index:</translation>
+    </message>
+    <message>
+        <source>Add  Records</source>
+        <translation>Dodaj zapise</translation>
+    </message>
+    <message>
+        <source>Deleting records</source>
+        <translation>Brisanje zapisov</translation>
+    </message>
+    <message>
+        <source>No parameters</source>
+        <translation>Pomanjkljivi podatki</translation>
+    </message>
+    <message>
+        <source>Copying records</source>
+        <translation>Kopiranje ostalih zapisov</translation>
+    </message>
+    <message>
+        <source>End of copying records</source>
+        <translation>Kopiranje zapisov končano</translation>
+    </message>
+    <message>
+        <source>End of creating table</source>
+        <translation>Tabela je kreirana</translation>
+    </message>
+    <message>
+        <source>No rows were counted: there is nothing to search</source>
+        <translation>Preštetih zapisov ni: ničesar ni za iskanje</translation>
+    </message>
+    <message>
+        <source>Every one of the %1 rows could be read</source>
+        <translation>Vseh %1 zapisov je bilo mogoče prebrati</translation>
+    </message>
+    <message>
+        <source>Rownum&lt; must be a positive whole number, not &quot;%1&quot;</source>
+        <translation>Rownum&lt; mora biti pozitivno celo število, ne &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Rows moved: %1, left: %2</source>
+        <translation>Prenesenih zapisov: %1, ostalo: %2</translation>
+    </message>
+    <message>
+        <source>The table %1 does not exist</source>
+        <translation>Tabela %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>%1 is no index of %2</source>
+        <translation>%1 ni indeks tabele %2</translation>
+    </message>
+    <message>
+        <source>%1 is no column of the index %2</source>
+        <translation>%1 ni kolona indeksa %2</translation>
+    </message>
+    <message>
+        <source>FIX_CORRUPT_BLOCKS marks the corrupt blocks that Find Error found: the rows in them will no longer be read. Mark them?</source>
+        <translation>FIX_CORRUPT_BLOCKS označi pokvarjene bloke, ki jih je našlo iskanje napak: zapisov v njih ne bo več mogoče brati. Jih označim?</translation>
+    </message>
+    <message>
+        <source>Stop the move after the current row? The rows moved so far are committed.</source>
+        <translation>Ustavim prenos po trenutnem zapisu? Doslej preneseni zapisi bodo potrjeni.</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmSQLPart</name>
     <message>
         <source>WorkSheet-SCRIPT</source>
@@ -2647,6 +2758,57 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>The keys are not as they were before:</source>
         <translation>Ključi niso taki, kot so bili prej:</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmValiStru</name>
+    <message>
+        <source>Owner:</source>
+        <translation>Lastnik:</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Analyze selected table</source>
+        <translation>Analiza izbrane tabele</translation>
+    </message>
+    <message>
+        <source>Analyze all tables</source>
+        <translation>Analiza vseh tabel</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Prekini</translation>
+    </message>
+    <message>
+        <source>Cascade</source>
+        <translation>Kaskadno</translation>
+    </message>
+    <message>
+        <source>ANALYZE TABLE:</source>
+        <translation>ANALIZIRANJE TABELE:</translation>
+    </message>
+    <message>
+        <source>&amp;Repair</source>
+        <translation>&amp;Popravi</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Izhod</translation>
+    </message>
+    <message>
+        <source>The owner %1 does not exist</source>
+        <translation>Lastnik %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>The validation was cancelled</source>
+        <translation>Validacija je bila prekinjena</translation>
+    </message>
+    <message>
+        <source>The validation window was closed before the validation ended</source>
+        <translation>Okno validacije je bilo zaprto, preden se je validacija končala</translation>
     </message>
 </context>
 <context>

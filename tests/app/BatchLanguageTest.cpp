@@ -35,16 +35,16 @@ TEST(BatchLanguage, LanguageLineOfTheCommandFileChoosesTheMessages)
     const struct {
         const char* language;
         QString line;
-        QString missing;
+        QString refused;
     } cases[] = {
-        {"ANG", "line 3 OWNER KALM: OK", "CHECK_TABLES: not available in this build"},
-        {"SLO", "vrstica 3 OWNER KALM: OK", "CHECK_TABLES: v tej izdaji ni na voljo"},
+        {"ANG", "line 3 OWNER KALM: OK", "LARGERB takes ON or OFF, not \"YES\""},
+        {"SLO", "vrstica 3 OWNER KALM: OK", "LARGERB sprejme ON ali OFF, ne \"YES\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         const QString out = runCommandFile(QByteArray("LANGUAGE ") + c.language +
-                                           "\nCONNECT kalm secret prod\nOWNER kalm\nCHECK_TABLES kalm\n");
+                                           "\nCONNECT kalm secret prod\nOWNER kalm\nLARGERB yes\n");
         EXPECT_TRUE(out.contains(c.line)) << out.toStdString();
-        EXPECT_TRUE(out.contains(c.missing)) << out.toStdString();
+        EXPECT_TRUE(out.contains(c.refused)) << out.toStdString();
     }
 }

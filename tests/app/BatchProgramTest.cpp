@@ -201,12 +201,11 @@ TEST(BatchProgram, CommandListReportsEachCommandAndExitsByTheWholeRun)
          "failed\n",
          1,
          ""},
-        {"not in this build",
-         "CONNECT kalm secret prod\nCHECK_TABLES kalm t%\n",
+        {"CHECK_TABLES without an owner",
+         "CONNECT kalm secret prod\nOWNER\nCHECK_TABLES null t%\n",
          {},
-         "CONNECT KALM@PROD: OK\nline 2 CHECK_TABLES KALM T%: FAILED: CHECK_TABLES: not available in this "
-         "build\n"
-         "2 commands, 1 failed\n",
+         "CONNECT KALM@PROD: OK\nline 2 OWNER: OK\nline 3 CHECK_TABLES NULL T%: FAILED: Owner is empty!\n"
+         "3 commands, 1 failed\n",
          1,
          ""},
     };

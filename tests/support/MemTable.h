@@ -124,6 +124,30 @@ public:
         return rs;
     }
 
+    // A transaction as the server keeps one, for tests that must see what a commit would keep: every change
+    // since the last commit() is pending; rollback() drops it, rollbackTo() drops what came after a
+    // savepoint. A table that never calls commit() behaves as before: its rows are simply its rows.
+    void commit()
+    {
+        m_committed = m_rows;
+        m_savepoints.clear();
+    }
+    void rollback()
+    {
+        m_rows = m_committed;
+        m_savepoints.clear();
+    }
+    void savepoint(const QString& name) { m_savepoints[name] = m_rows; }
+    void rollbackTo(const QString& name)
+    {
+        const auto it = m_savepoints.find(name);
+        if (it == m_savepoints.end())
+            throw std::logic_error("MemTable: no savepoint " + name.toStdString());
+        m_rows = it->second;
+    }
+    // The rows as the last commit() left them.
+    const std::vector<db::Row>& committedRows() const { return m_committed; }
+
     // Numbers compare by value whatever their kind (a counter bound as text still finds its row).
     static bool sameValue(const db::Value& a, const db::Value& b)
     {
@@ -175,6 +199,8 @@ private:
 
     QList<db::ColumnInfo> m_columns;
     std::vector<db::Row> m_rows;
+    std::vector<db::Row> m_committed;
+    std::map<QString, std::vector<db::Row>> m_savepoints;
 };
 
 } // namespace vexa::test

@@ -135,6 +135,18 @@ public:
                 .arg(QStringLiteral("REFRESH")));
     }
 
+    // CHECK_TABLES: validate the structure of the tables of `owner` whose names begin with `filter` (see
+    // runCheckTablesCommand). ok only for a clean run: no failed table and no row in INVALID_ROWS.
+    virtual HostOutcome checkTables(const QString& owner, const QString& filter, bool cascade)
+    {
+        (void)owner;
+        (void)filter;
+        (void)cascade;
+        return HostOutcome::failure(
+            QCoreApplication::translate("vexa::batch::BatchHost", "%1: not available yet")
+                .arg(QStringLiteral("CHECK_TABLES")));
+    }
+
     // IZVEDISQL: run the statements of the script file `p1` and write the run log (see runSqlFileCommand).
     // ok only when the file was read, every statement ran, nothing was left open and the log was written.
     virtual HostOutcome runSqlFile(const QString& p1)

@@ -1,5 +1,6 @@
 #include "BatchRunner.h"
 
+#include "CheckTablesCommand.h"
 #include "RefreshCommand.h"
 #include "VersionCommand.h"
 #include "core/common/OracleNames.h"
@@ -422,6 +423,12 @@ BatchRunner::Flow BatchRunner::execute(int line, const QString& text)
             report.message = o.message;
     } else if (cmd == QLatin1String("REFRESH")) {
         const HostOutcome o = runRefreshCommand(m_host, c.p1);
+        if (!o.ok)
+            fail(report, o.message, false);
+        else
+            report.message = o.message;
+    } else if (cmd == QLatin1String("CHECK_TABLES")) {
+        const HostOutcome o = runCheckTablesCommand(m_host, c.p1, c.p2, c.p3, m_state.currOwner);
         if (!o.ok)
             fail(report, o.message, false);
         else

@@ -1,5 +1,6 @@
 #include "HeadlessHost.h"
 
+#include "CheckTablesCommand.h"
 #include "InspectionCommands.h"
 #include "InvalidWatch.h"
 #include "RefreshCommand.h"
@@ -169,6 +170,16 @@ HostOutcome HeadlessHost::showLog(const QString& kind)
 HostOutcome HeadlessHost::refreshTables(const QString& file)
 {
     return refreshTablesUnattended(m_session, file);
+}
+
+HostOutcome HeadlessHost::checkTables(const QString& owner, const QString& filter, bool cascade)
+{
+    QStringList lines;
+    const HostOutcome o = checkTablesUnattended(m_session, owner, filter, cascade, &lines);
+    for (const QString& line : lines)
+        m_out << terminalText(oneLine(line)) << '\n';
+    m_out.flush();
+    return o;
 }
 
 void HeadlessHost::showError(const QString& message)

@@ -36,6 +36,9 @@ public:
     HostOutcome showLog(const QString& kind) override;
     // The refresh on a second session logged on like the main one; see refreshTablesUnattended.
     HostOutcome refreshTables(const QString& file) override;
+    // The validation inline; one line per failed table and per invalid row on `out`, before the command's
+    // line.
+    HostOutcome checkTables(const QString& owner, const QString& filter, bool cascade) override;
     void showError(const QString& message) override;
     // A line "warning: ..." on `err`.
     void showWarning(const QString& message) override;

@@ -137,6 +137,10 @@ TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
                QT_TR_NOOP("COMPARE reference current [differences]: generate the structure of KALM's tables "
                           "into current, compare it with the reference and write the differences report; "
                           "differences do not fail the command"),
+               QT_TR_NOOP(
+                   "CHECK_TABLES [owner|NULL] [filter|NULL] [CASCADE]: validate the structure of the "
+                   "owner's tables whose names begin with the filter (default the current owner, every "
+                   "table); a failed table or a row in INVALID_ROWS fails the command"),
                QT_TR_NOOP("REFRESH file: run the refresh script (.RFS) in the refresh window, block by "
                           "block; the window stays open with the errors; without a display every block "
                           "needs COMMIT=TRUE"),
@@ -157,9 +161,6 @@ TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
                           "password"),
                QT_TR_NOOP("USELOGINDATA: a CONNECT line with no password logs on with the saved login data"),
                QT_TR_NOOP("CLEARLOGINDATA: clear the saved login data when the program ends")}},
-             {QT_TR_NOOP("Not available in this build"),
-              {QT_TR_NOOP("CHECK_TABLES: "
-                          "reported as not available; the program stays open")}},
              {QT_TR_NOOP("Script directives (script files)"),
               {QT_TR_NOOP("A line beginning with / ends a statement; a line beginning with -- in the first "
                           "column is dropped"),

@@ -3,12 +3,14 @@
 #include "Messenger.h"
 #include "TfmMain.h"
 #include "core/batch/BatchRunner.h"
+#include "core/batch/CheckTablesCommand.h"
 #include "core/batch/CompareCommand.h"
 #include "core/batch/InspectionCommands.h"
 #include "core/batch/RefreshCommand.h"
 #include "core/batch/SqlFileCommand.h"
 #include "core/db/OraError.h"
 #include "core/scripts/InvalidObjects.h"
+#include "core/shell/Transactions.h"
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
 #include "ui/scripts/TfmErrors.h"
@@ -16,6 +18,7 @@
 #include "ui/scripts/TfmScript.h"
 #include "ui/structure/TfmCmpStru.h"
 #include "ui/structure/TfmRefresh.h"
+#include "ui/structure/TfmValiStru.h"
 #include "ui/version/TfmCheckVersion.h"
 #include "ui/worksheet/TfmSQLPart.h"
 
@@ -291,6 +294,38 @@ batch::HostOutcome GuiBatchHost::refreshTables(const QString& file)
     if (!opened || !end->wait([this] { return stopped(); }))
         return stoppedOutcome();
     return batch::refreshOutcome(end->result);
+}
+
+batch::HostOutcome GuiBatchHost::checkTables(const QString& owner, const QString& filter, bool cascade)
+{
+    // Emptying INVALID_ROWS commits what is open, and nobody is asked in a batch run: open work refuses.
+    // The window closes itself after a clean run and otherwise stays open on what failed; the run waits for
+    // the end of the validation, not of the window.
+    auto end = std::make_shared<WindowEnd<structure::ValidationResult>>();
+    QString refused;
+    const bool opened = onUi([&](TfmMain& main) {
+        const shell::OpenTransactions open =
+            shell::openTransactions(main.osOracle(), main.transactionHolders());
+        if (open.any()) {
+            QStringList names;
+            if (open.mainSession)
+                names << tr("the main session");
+            for (shell::TransactionHolder* h : open.windows)
+                names << h->holderName();
+            refused = batch::openWorkRefusal(names);
+            return;
+        }
+        TfmValiStru::openAutomatic(
+            main.osOracle(), main.state(), owner, filter, cascade, &main,
+            [end](const structure::ValidationResult& r) { end->finish(r, std::nullopt); });
+    });
+    if (!refused.isEmpty()) {
+        showError(refused);
+        return batch::HostOutcome::failure(refused);
+    }
+    if (!opened || !end->wait([this] { return stopped(); }))
+        return stoppedOutcome();
+    return batch::checkTablesOutcome(end->result);
 }
 
 batch::HostOutcome GuiBatchHost::runSqlFile(const QString& p1)

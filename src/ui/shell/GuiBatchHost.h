@@ -47,6 +47,8 @@ public:
     batch::HostOutcome systemCheck(const QString& p1) override;
     batch::HostOutcome showLog(const QString& kind) override;
     batch::HostOutcome refreshTables(const QString& file) override;
+    // CHECK_TABLES: the validation window in automatic mode; the run waits for the end of the validation.
+    batch::HostOutcome checkTables(const QString& owner, const QString& filter, bool cascade) override;
     // IZVEDISQL: the worksheet-script window in automatic mode, modally; the run waits until it has gone.
     batch::HostOutcome runSqlFile(const QString& p1) override;
     bool askStopForUnrestrictedSessions(const QString& question) override;

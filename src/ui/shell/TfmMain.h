@@ -78,6 +78,8 @@ public:
     // The open windows that may hold uncommitted work on their sessions.
     std::vector<shell::TransactionHolder*> transactionHolders() const;
     std::function<bool()> mainSessionHoldsWork();
+    void openValidationWindow();
+    void openRepairWindow(const QString& owner, const QString& table);
     void openTableStructures();
     void openAuditPanel();
     // Before `session` ends: asks once about what it and `holders` hold open; Yes commits, No rolls back.

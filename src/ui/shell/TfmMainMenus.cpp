@@ -10,7 +10,7 @@
 #include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
-#include "ui/jobs/TfmAudit.h"
+#include "ui/editor/TSqlEditor.h"
 #include "ui/inspection/TfmBeriFile.h"
 #include "ui/inspection/TfmLongLogins.h"
 #include "ui/inspection/TfmPipes.h"
@@ -18,7 +18,7 @@
 #include "ui/inspection/TfmSistemskiParametri.h"
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
-#include "ui/editor/TSqlEditor.h"
+#include "ui/jobs/TfmAudit.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
 #include "ui/project/TfmProject.h"
@@ -30,7 +30,9 @@
 #include "ui/structure/TfmDisRef.h"
 #include "ui/structure/TfmDisTrigg.h"
 #include "ui/structure/TfmRefresh.h"
+#include "ui/structure/TfmRepairTable.h"
 #include "ui/structure/TfmTableStru.h"
+#include "ui/structure/TfmValiStru.h"
 #include "ui/version/TfmCheckVersion.h"
 #include "ui/worksheet/TfmSQLPart.h"
 #include "ui/worksheet/TfmSQLUtl.h"
@@ -193,8 +195,10 @@ void TfmMain::buildMenus()
     QAction* compare = addEntry(u, "mmCompare", QT_TR_NOOP("C&ompare"), true);
     connect(compare, &QAction::triggered, this,
             [this] { (new TfmCmpStru(*m_osOracle, m_state, nullptr, this))->show(); });
-    addEntry(u, "mmCheckTables", QT_TR_NOOP("C&heck tables"), notBuilt);
-    addEntry(u, "mmRepairTable", QT_TR_NOOP("&Repair table"), notBuilt);
+    QAction* checkTables = addEntry(u, "mmCheckTables", QT_TR_NOOP("C&heck tables"), true);
+    connect(checkTables, &QAction::triggered, this, [this] { openValidationWindow(); });
+    QAction* repairTable = addEntry(u, "mmRepairTable", QT_TR_NOOP("&Repair table"), true);
+    connect(repairTable, &QAction::triggered, this, [this] { openRepairWindow(QString(), QString()); });
     QAction* disabledKeys =
         addEntry(u, "mmDisabledConstraints", QT_TR_NOOP("Search for disabled constraints"), true);
     connect(disabledKeys, &QAction::triggered, this,
@@ -540,6 +544,21 @@ void TfmMain::listUnrestrictedSessionsToUser()
         return;
     }
     Messenger::current().information(this, list.text);
+}
+
+// The validation window; its "&Repair" opens the repair window on the chosen table.
+void TfmMain::openValidationWindow()
+{
+    (new TfmValiStru(*m_osOracle, m_state, mainSessionHoldsWork(), this, nullptr,
+                     [this](const QString& owner, const QString& table) { openRepairWindow(owner, table); }))
+        ->show();
+}
+
+void TfmMain::openRepairWindow(const QString& owner, const QString& table)
+{
+    auto* w = new TfmRepairTable(*m_osOracle, m_state, mainSessionHoldsWork(), this);
+    w->setTable(owner, table);
+    w->show();
 }
 
 } // namespace vexa::ui

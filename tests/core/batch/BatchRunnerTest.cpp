@@ -253,13 +253,13 @@ TEST_F(Runner, CommandsOfLaterBuildsFailAndTheListGoesOn)
         text += QString(c) + " x\n";
     const BatchResult r = runFile(text + "OWNER duzezo\n");
     EXPECT_EQ(failedLines(r).size(), 5);
-    EXPECT_EQ(host.errors.size(), 1)
-        << "COMPARE, SISTEM, IZVEDISQL and SHOWLOG are commands of this build, carried by the host";
-    EXPECT_EQ(host.errors.front(), "CHECK_TABLES: not available in this build");
-    // A host that cannot carry COMPARE, SISTEM, IZVEDISQL or SHOWLOG out fails the command and says so in its
-    // report line.
+    EXPECT_TRUE(host.errors.isEmpty()) << "COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL and SHOWLOG are commands "
+                                          "of this build, carried by the host";
+    // A host that cannot carry COMPARE, CHECK_TABLES, SISTEM, IZVEDISQL or SHOWLOG out fails the command and
+    // says so in its report line.
     ASSERT_GE(r.commands.size(), 6u);
     EXPECT_EQ(r.commands[0].message, "COMPARE: not available yet");
+    EXPECT_EQ(r.commands[1].message, "CHECK_TABLES: not available yet");
     EXPECT_EQ(r.commands[2].message, "SISTEM: not available yet");
     EXPECT_EQ(r.commands[3].message, "IZVEDISQL: not available yet");
     EXPECT_EQ(r.commands[4].message, "SHOWLOG: not available yet");
@@ -452,9 +452,9 @@ TEST_F(Runner, MessagesInSlovenian)
 {
     test::TextsApp texts;
     ASSERT_TRUE(texts.slovenian());
-    runFile("LARGERB yes\nCHECK_TABLES x\n");
+    runFile("LARGERB yes\nRESTRICTEDLOGIN x\n");
     EXPECT_EQ(host.errors, QStringList({"LARGERB sprejme ON ali OFF, ne \"YES\"",
-                                        "CHECK_TABLES: v tej izdaji ni na voljo"}));
+                                        "RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne \"X\""}));
     EXPECT_EQ(noDatabaseMessage(), "Za CONNECT ni podane baze");
     texts.english();
 }

@@ -160,10 +160,10 @@ private Q_SLOTS:
             for (int c = 0; c < group->childCount(); ++c)
                 groups[group->text(0)] << group->child(c)->text(0);
         }
-        const QStringList words{"CONNECT",   "OWNER",   "LARGERB", "RESTRICTEDLOGIN",
-                                "SCRIPT",    "ERRORS",  "GRANT",   "VERSION",
-                                "COMPARE",   "REFRESH", "IZVEDISQL", "LASTVERSIONCHECK",
-                                "IMPORT",    "SISTEM",  "SHOWLOG"};
+        const QStringList words{"CONNECT",          "OWNER",        "LARGERB", "RESTRICTEDLOGIN",
+                                "SCRIPT",           "ERRORS",       "GRANT",   "VERSION",
+                                "COMPARE",          "CHECK_TABLES", "REFRESH", "IZVEDISQL",
+                                "LASTVERSIONCHECK", "IMPORT",       "SISTEM",  "SHOWLOG"};
         QCOMPARE(groups.value(commands).size(), words.size());
         for (int i = 0; i < words.size(); ++i)
             QVERIFY2(groups.value(commands).at(i).startsWith(words.at(i) + QLatin1Char(' ')),
@@ -172,15 +172,8 @@ private Q_SLOTS:
         QCOMPARE(optionLines.size(), 4);
         for (const char* option : {"LANGUAGE", "SAVELOGINDATA", "USELOGINDATA", "CLEARLOGINDATA"})
             QVERIFY(optionLines.filter(QRegularExpression(QStringLiteral("^%1\\b").arg(option))).size() == 1);
-        QCOMPARE(groups.value(missing).size(), 1);
-        QVERIFY2(groups.value(missing).first().contains(QLatin1String("CHECK_TABLES")), "CHECK_TABLES");
-        QVERIFY(!groups.value(missing).first().contains(QLatin1String("REFRESH")));
-        QVERIFY(!groups.value(missing).first().contains(QLatin1String("IZVEDISQL")));
-        QVERIFY(!groups.value(missing).first().contains(QLatin1String("COMPARE")));
-        QVERIFY(!groups.value(missing).first().contains(QLatin1String("GRANT")));
-        QVERIFY(!groups.value(missing).first().contains(QLatin1String("SISTEM")));
-        QVERIFY(!groups.value(missing).first().contains(QLatin1String("SHOWLOG")));
-        QVERIFY(!groups.value(missing).first().contains(QLatin1String("VERSION")));
+        // Every command of the language is built: no group of missing commands is left.
+        QVERIFY2(!groups.contains(missing), qPrintable(groups.value(missing).join('\n')));
         // In Slovenian nothing on these lines is left in English.
         if (language == QLatin1String("SLO"))
             QVERIFY(!groups.value(commands).join('\n').contains(QStringLiteral(" the ")));

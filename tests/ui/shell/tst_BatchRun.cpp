@@ -103,8 +103,8 @@ private Q_SLOTS:
         QTest::newRow("keyword not in its list")
             << QByteArray("RESTRICTEDLOGIN FOO") << "RESTRICTEDLOGIN takes ENABLE or DISABLE, not \"FOO\""
             << false;
-        QTest::newRow("command not in this build")
-            << QByteArray("CHECK_TABLES KALM") << "CHECK_TABLES: not available in this build" << false;
+        QTest::newRow("keyword of LARGERB not in its list")
+            << QByteArray("LARGERB YES") << "LARGERB takes ON or OFF, not \"YES\"" << false;
         QTest::newRow("owner that is no name") << QByteArray("OWNER \"A B\"") << "A B" << false;
         QTest::newRow("invalid objects remain") << QByteArray("ERRORS") << "" << true;
         QTest::newRow("errors of an owner that is no name") << QByteArray("ERRORS \"A B\"") << "A B" << true;
