@@ -14,7 +14,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("vexa::batch::RefreshCommand", text);
+    return QCoreApplication::translate("vexa::batch", text);
 }
 
 } // namespace

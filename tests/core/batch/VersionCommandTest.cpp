@@ -2,6 +2,7 @@
 
 #include "ReplayFixture.h"
 #include "TextsApp.h"
+#include "core/batch/RefreshCommand.h"
 #include "core/batch/SessionBatchHost.h"
 #include "core/scripts/VersionCheck.h"
 #include "core/shell/AppState.h"
@@ -153,5 +154,6 @@ TEST(EngineTexts, HelpersLookUpTheContextOfTheTranslationFile)
     scripts::VersionComparison compared;
     compared.compared = 3;
     EXPECT_EQ(compared.summary(), "Primerjanih objektov: 3, brez oznake verzije: 0");
+    EXPECT_EQ(runRefreshCommand(host, "").message, "REFRESH potrebuje skripto za osvežitev");
     app.english();
 }
