@@ -638,7 +638,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Pomožna shema VEXA_UTIL</translation>
     </message>
     <message>
-        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program's parameters</source>
+        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program&apos;s parameters</source>
         <translation>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): parametri programa</translation>
     </message>
     <message>
@@ -650,7 +650,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>VEXA_UTIL.VEXA_EXS: stavki shranjenih skript in njihova stanja</translation>
     </message>
     <message>
-        <source>vexa_util.vexa_hist: the worksheet's statement history</source>
+        <source>vexa_util.vexa_hist: the worksheet&apos;s statement history</source>
         <translation>vexa_util.vexa_hist: zgodovina stavkov poizvedb</translation>
     </message>
     <message>
@@ -670,7 +670,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteke ob programu</translation>
     </message>
     <message>
-        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site's selector passwords and login key</source>
+        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site&apos;s selector passwords and login key</source>
         <translation>MONITOR.INI: nastavitve; razdelki BAZA_&lt;alias&gt; hranijo shrambo gesel, razdelek PASSWORDS gesla izbirnikov in prijavni ključ lokacije</translation>
     </message>
     <message>
@@ -732,10 +732,6 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>@FILE [USER [PASSWORD [SERVER]]]: run the commands of a command file; USER, PASSWORD and SERVER fill in its first CONNECT line where it lacks them</source>
         <translation>@DATOTEKA [UPORABNIK [GESLO [STREŽNIK]]]: izvedi ukaze ukazne datoteke; UPORABNIK, GESLO in STREŽNIK dopolnijo njeno prvo vrstico CONNECT, kjer jih nima</translation>
-    </message>
-    <message>
-        <source>@MU_FILE ...: a run over several installations (not available in this build)</source>
-        <translation>@MU_DATOTEKA ...: izvajanje na več instalacijah (v tej izdaji ni na voljo)</translation>
     </message>
     <message>
         <source>COMMAND [P1 [P2 [P3]]]: run one command; the logon is interactive</source>
@@ -838,8 +834,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Vrstica, ki se začne z /, zaključi ukaz; vrstica z -- v prvem stolpcu se izpusti</translation>
     </message>
     <message>
-        <source>#DECLARE NAME value (or "value"): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
-        <translation>#DECLARE IME vrednost (ali "vrednost"): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
+        <source>#DECLARE NAME value (or &quot;value&quot;): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
+        <translation>#DECLARE IME vrednost (ali &quot;vrednost&quot;): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
     </message>
     <message>
         <source>#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when the condition runs without error (with REZULTAT: when its first column is not 0)</source>
@@ -854,7 +850,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>#PL/SQL#datoteka: vsebina datoteke se izvede kot en ukaz</translation>
     </message>
     <message>
-        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table's primary key</source>
+        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table&apos;s primary key</source>
         <translation>#ENABLE#[lastnik.]tabela, #DISABLE#[lastnik.]tabela: vklop ali izklop tujih ključev, ki kažejo na primarni ključ tabele</translation>
     </message>
     <message>
@@ -862,7 +858,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Geslo v vrstici CONNECT</translation>
     </message>
     <message>
-        <source>1 to 5: the stored password, else the site's password SELECTOR1..5</source>
+        <source>1 to 5: the stored password, else the site&apos;s password SELECTOR1..5</source>
         <translation>1 do 5: shranjeno geslo, sicer geslo SELECTOR1..5 lokacije</translation>
     </message>
     <message>
@@ -870,7 +866,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>X: samo shranjeno geslo</translation>
     </message>
     <message>
-        <source>Y: the stored password, else the utility schema's password</source>
+        <source>Y: the stored password, else the utility schema&apos;s password</source>
         <translation>Y: shranjeno geslo, sicer geslo sheme VEXA_UTIL</translation>
     </message>
     <message>
@@ -898,7 +894,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
     </message>
     <message>
-        <source>VERSION file owner [types]: compare the owner's PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
+        <source>VERSION file owner [types]: compare the owner&apos;s PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
         <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
     </message>
     <message>
@@ -906,11 +902,11 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>SISTEM [datoteka]: pregled sistema; poročilo in kopija zgodovine shranjevanj se zapišeta v mapo datoteke (privzeto v mapo poročil), ugotovitev označi ime z !, nedokončan pregled je napaka</translation>
     </message>
     <message>
-        <source>SHOWLOG kind: this month's log of the kind in the log viewer; a log that cannot be read fails the command</source>
+        <source>SHOWLOG kind: this month&apos;s log of the kind in the log viewer; a log that cannot be read fails the command</source>
         <translation>SHOWLOG tip: dnevnik tega meseca izbranega tipa v pregledovalniku dnevnika; dnevnik, ki ga ni mogoče prebrati, je napaka ukaza</translation>
     </message>
     <message>
-        <source>COMPARE reference current [differences]: generate the structure of KALM's tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
+        <source>COMPARE reference current [differences]: generate the structure of KALM&apos;s tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
         <translation>COMPARE referenca trenutna [razlike]: ustvari strukturo tabel KALM v datoteko trenutna, jo primerja z referenco in zapiše poročilo o razlikah; razlike ukaza ne označijo kot neuspešnega</translation>
     </message>
     <message>
@@ -924,6 +920,10 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>CHECK_TABLES: reported as not available; the program stays open</source>
         <translation>CHECK_TABLES: javljeno kot ni na voljo; program ostane odprt</translation>
+    </message>
+    <message>
+        <source>@MU_FILE [USER [PASSWORD [SERVER]]]: the commands once per installation of VEXA_UTIL.VEXA_INSTALATIONS (the file vecInstalacij in the current folder marks the instance); each installation gets the status X or E</source>
+        <translation>@MU_DATOTEKA [UPORABNIK [GESLO [STREŽNIK]]]: ukazi enkrat za vsako instalacijo iz VEXA_UTIL.VEXA_INSTALATIONS (datoteka vecInstalacij v trenutni mapi označi instanco); vsaka instalacija dobi stanje X ali E</translation>
     </message>
 </context>
 <context>
@@ -964,7 +964,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
 <context>
     <name>vexa::ui::TfmBeriFile</name>
     <message>
-        <source>Read  Oracle's file</source>
+        <source>Read  Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1420,8 +1420,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteka ne obstaja</translation>
     </message>
     <message>
-        <source>NO ACTIVE FILE!  USE "SAVE AS" OPTION</source>
-        <translation>Ni aktivne datoteke!  Izberi "SHRANI KOT" OPCIJO</translation>
+        <source>NO ACTIVE FILE!  USE &quot;SAVE AS&quot; OPTION</source>
+        <translation>Ni aktivne datoteke!  Izberi &quot;SHRANI KOT&quot; OPCIJO</translation>
     </message>
     <message>
         <source>Break</source>
@@ -1579,6 +1579,89 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmInstUsers</name>
+    <message>
+        <source>Users Instalation Parameters</source>
+        <translation>Parametri instalacij uporabnikov</translation>
+    </message>
+    <message>
+        <source>Instalation:</source>
+        <translation>Instalacija:</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>Oracle Instance:</source>
+        <translation>Instanca:</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Verzija:</translation>
+    </message>
+    <message>
+        <source>Last Version:</source>
+        <translation>Zadnja verzija:</translation>
+    </message>
+    <message>
+        <source>Last Instalation:</source>
+        <translation>Zadnja instalacija:</translation>
+    </message>
+    <message>
+        <source>Parameters&amp;Files</source>
+        <translation>Parametri</translation>
+    </message>
+    <message>
+        <source>Oracle Init File</source>
+        <translation>Init.ora datoteka</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Operacijski sistem</translation>
+    </message>
+    <message>
+        <source>Archiving</source>
+        <translation>Arhiviranje</translation>
+    </message>
+    <message>
+        <source>Instalation Hints</source>
+        <translation>Instalacijski dodatki</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Vstavi</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Uredi</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Prekliči</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>Finish Transaction!</source>
+        <translation>Finish Transaction!</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date (DD.MM.YYYY)</source>
+        <translation>&quot;%1&quot; ni datum (DD.MM.YYYY)</translation>
+    </message>
+    <message>
+        <source>Delete the installation %1?</source>
+        <translation>Brišem instalacijo %1?</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmLongLogins</name>
     <message>
         <source>Logins smaller than...</source>
@@ -1599,10 +1682,6 @@ Ukaz jih potrdi. Nadaljujem?</translation>
 </context>
 <context>
     <name>vexa::ui::TfmMain</name>
-    <message>
-        <source>A run over several installations is not available in this build</source>
-        <translation>Izvajanje na več instalacijah v tej izdaji ni na voljo</translation>
-    </message>
     <message>
         <source>The saved login data cannot be cleared</source>
         <translation>Shranjenih podatkov za prijavo ni mogoče izbrisati</translation>
@@ -1708,7 +1787,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Prikaži KALMIRA log</translation>
     </message>
     <message>
-        <source>Show Oracle's file</source>
+        <source>Show Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1800,7 +1879,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Monitor</translation>
     </message>
     <message>
-        <source>Table's length</source>
+        <source>Table&apos;s length</source>
         <translation>Dolžine tabel</translation>
     </message>
     <message>
@@ -2336,7 +2415,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Postavi status brisan na vse izbranih skriptah</translation>
     </message>
     <message>
-        <source>Set status "NOT EXECUTED" on choosen scripts</source>
+        <source>Set status &quot;NOT EXECUTED&quot; on choosen scripts</source>
         <translation>Postavi status neizvedeno na vseh izbranih skriptah</translation>
     </message>
     <message>
@@ -2701,8 +2780,8 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Akcija</translation>
     </message>
     <message>
-        <source>"%1" was not found.</source>
-        <translation>"%1" ni najden.</translation>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>&quot;%1&quot; ni najden.</translation>
     </message>
     <message>
         <source>The log window was closed before its log was read</source>
@@ -2858,7 +2937,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>menu</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>History</source>
@@ -2891,7 +2970,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>hint</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>Save command to history</source>

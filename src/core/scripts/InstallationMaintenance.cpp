@@ -199,31 +199,25 @@ QString rebuiltViewDdl(const QString& viewName, const QString& text)
 
 QString rebuiltDdl(db::Session& session, const QString& owner, const QString& name, const QString& type)
 {
-    if (type == QLatin1String("TRIGGER")) {
+    const bool trigger = type == QLatin1String("TRIGGER");
+    if (trigger || type == QLatin1String("VIEW")) {
         db::Query q(session);
-        q.setSql(QStringList{QStringLiteral("select * from all_triggers"),
-                             QStringLiteral("where table_owner=:upor and trigger_name=:objekt")});
+        q.setSql(trigger ? QStringList{QStringLiteral("select * from all_triggers"),
+                                       QStringLiteral("where table_owner=:upor and trigger_name=:objekt")}
+                         : QStringList{QStringLiteral("select * from all_views"),
+                                       QStringLiteral("where owner=:upor and view_name=:objekt")});
         q.bind(QStringLiteral("upor"), db::Value::text(owner));
         q.bind(QStringLiteral("objekt"), db::Value::text(name));
         q.open();
         if (q.eof())
             return QString();
+        if (!trigger)
+            return rebuiltViewDdl(q.field(QStringLiteral("VIEW_NAME")).toString(),
+                                  q.field(QStringLiteral("TEXT")).toString());
         const int when = q.fieldIndex(QStringLiteral("WHEN_CLAUSE"));
         return rebuiltTriggerDdl(q.field(QStringLiteral("DESCRIPTION")).toString(),
                                  when < 0 || q.value(when).isNull() ? QString() : q.value(when).toString(),
                                  q.field(QStringLiteral("TRIGGER_BODY")).toString());
-    }
-    if (type == QLatin1String("VIEW")) {
-        db::Query q(session);
-        q.setSql(QStringList{QStringLiteral("select * from all_views"),
-                             QStringLiteral("where owner=:upor and view_name=:objekt")});
-        q.bind(QStringLiteral("upor"), db::Value::text(owner));
-        q.bind(QStringLiteral("objekt"), db::Value::text(name));
-        q.open();
-        if (q.eof())
-            return QString();
-        return rebuiltViewDdl(q.field(QStringLiteral("VIEW_NAME")).toString(),
-                              q.field(QStringLiteral("TEXT")).toString());
     }
     db::Query q(session);
     q.setSql(QStringList{QStringLiteral("select text from all_source"),
