@@ -213,6 +213,8 @@ void TfmInstUsers::showEntries(std::vector<scripts::RegisterEntry> entries, int 
     if (!m_entries.empty())
         m_grid->setCurrentCell(std::min(current, int(m_entries.size()) - 1), 0);
     showCurrent();
+    // Edit and Delete need an entry to work on.
+    setEditing(m_editing);
 }
 
 void TfmInstUsers::showCurrent()
