@@ -23,9 +23,10 @@ QString tr(const char* text)
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QLatin1String kCreateTrigger("CREATE TRIGGER");
-const QLatin1String kBegin("BEGIN");
-const QLatin1String kEnd("END;");
+// UTF-16 needles: the search for them in each line is what a long log costs.
+constexpr QStringView kCreateTrigger(u"CREATE TRIGGER");
+constexpr QStringView kBegin(u"BEGIN");
+constexpr QStringView kEnd(u"END;");
 constexpr int kWrapWidth = 76;
 
 QString withoutQuotes(const QString& line)
