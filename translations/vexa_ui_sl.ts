@@ -745,10 +745,6 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>@DATOTEKA [UPORABNIK [GESLO [STREŽNIK]]]: izvedi ukaze ukazne datoteke; UPORABNIK, GESLO in STREŽNIK dopolnijo njeno prvo vrstico CONNECT, kjer jih nima</translation>
     </message>
     <message>
-        <source>@MU_FILE ...: a run over several installations (not available in this build)</source>
-        <translation>@MU_DATOTEKA ...: izvajanje na več instalacijah (v tej izdaji ni na voljo)</translation>
-    </message>
-    <message>
         <source>COMMAND [P1 [P2 [P3]]]: run one command; the logon is interactive</source>
         <translation>UKAZ [P1 [P2 [P3]]]: izvedi en ukaz; prijava je ročna</translation>
     </message>
@@ -931,6 +927,10 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>CHECK_TABLES [owner|NULL] [filter|NULL] [CASCADE]: validate the structure of the owner&apos;s tables whose names begin with the filter (default the current owner, every table); a failed table or a row in INVALID_ROWS fails the command</source>
         <translation>CHECK_TABLES [lastnik|NULL] [filter|NULL] [CASCADE]: validacija strukture lastnikovih tabel, katerih imena se začnejo s filtrom (privzeto trenutni lastnik, vse tabele); neuspela tabela ali zapis v INVALID_ROWS pomeni neuspeh ukaza</translation>
+    </message>
+    <message>
+        <source>@MU_FILE [USER [PASSWORD [SERVER]]]: the commands once per installation of VEXA_UTIL.VEXA_INSTALATIONS (the file vecInstalacij in the current folder marks the instance); each installation gets the status X or E</source>
+        <translation>@MU_DATOTEKA [UPORABNIK [GESLO [STREŽNIK]]]: ukazi enkrat za vsako instalacijo iz VEXA_UTIL.VEXA_INSTALATIONS (datoteka vecInstalacij v trenutni mapi označi instanco); vsaka instalacija dobi stanje X ali E</translation>
     </message>
 </context>
 <context>
@@ -1586,6 +1586,89 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmInstUsers</name>
+    <message>
+        <source>Users Instalation Parameters</source>
+        <translation>Parametri instalacij uporabnikov</translation>
+    </message>
+    <message>
+        <source>Instalation:</source>
+        <translation>Instalacija:</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>Oracle Instance:</source>
+        <translation>Instanca:</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Verzija:</translation>
+    </message>
+    <message>
+        <source>Last Version:</source>
+        <translation>Zadnja verzija:</translation>
+    </message>
+    <message>
+        <source>Last Instalation:</source>
+        <translation>Zadnja instalacija:</translation>
+    </message>
+    <message>
+        <source>Parameters&amp;Files</source>
+        <translation>Parametri</translation>
+    </message>
+    <message>
+        <source>Oracle Init File</source>
+        <translation>Init.ora datoteka</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Operacijski sistem</translation>
+    </message>
+    <message>
+        <source>Archiving</source>
+        <translation>Arhiviranje</translation>
+    </message>
+    <message>
+        <source>Instalation Hints</source>
+        <translation>Instalacijski dodatki</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Vstavi</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Uredi</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Prekliči</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>Finish Transaction!</source>
+        <translation>Finish Transaction!</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date (DD.MM.YYYY)</source>
+        <translation>&quot;%1&quot; ni datum (DD.MM.YYYY)</translation>
+    </message>
+    <message>
+        <source>Delete the installation %1?</source>
+        <translation>Brišem instalacijo %1?</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmLongLogins</name>
     <message>
         <source>Logins smaller than...</source>
@@ -1606,10 +1689,6 @@ Ukaz jih potrdi. Nadaljujem?</translation>
 </context>
 <context>
     <name>vexa::ui::TfmMain</name>
-    <message>
-        <source>A run over several installations is not available in this build</source>
-        <translation>Izvajanje na več instalacijah v tej izdaji ni na voljo</translation>
-    </message>
     <message>
         <source>The saved login data cannot be cleared</source>
         <translation>Shranjenih podatkov za prijavo ni mogoče izbrisati</translation>

@@ -7,14 +7,17 @@
 #include "core/batch/CommandParser.h"
 #include "core/batch/ConnectOption.h"
 #include "core/batch/HeadlessHost.h"
+#include "core/batch/MoreInstallations.h"
 #include "core/batch/RunReport.h"
 #include "core/batch/SingleStatement.h"
+#include "core/batch/TerminalText.h"
 #include "core/common/Language.h"
 #include "core/common/Platform.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/Session.h"
 #include "core/plsql/CompileFile.h"
 #include "core/shell/AppState.h"
+#include "core/shell/MultiInstallation.h"
 #include "oracle/OracleClient.h"
 
 #include <QCoreApplication>
@@ -95,6 +98,10 @@ QString usage()
               "  --version           show the version\n"
               "  --                  end of the options (a parameter may then begin with --)\n"
               "\n"
+              "A command file named @MU_FILE runs once per installation of VEXA_UTIL.VEXA_INSTALATIONS\n"
+              "(the file vecInstalacij must be in the current folder): each line is prefixed by its\n"
+              "installation, then a line per installation and \"N installations, M failed\".\n"
+              "\n"
               "A failed SCRIPT, ERRORS, VERSION or IMPORT stops the list: the commands after it are\n"
               "reported as not run. A line that names no command is reported and ignored.\n"
               "\n"
@@ -121,6 +128,19 @@ QString misplacedOption(const QStringList& arguments, const QStringList& params)
             return p;
     }
     return QString();
+}
+
+// The "@MU_" form: the list once per installation, a line per installation and the count of failed ones.
+int runOverInstallations(vexa::batch::BatchRunner& runner, vexa::db::Session& session, QTextStream& out)
+{
+    const vexa::batch::MoreInstallationsResult result = runner.runOverInstallations(session);
+    session.disconnect();
+    for (const vexa::batch::InstallationRunLine& line : result.installations)
+        out << vexa::batch::terminalText(vexa::batch::installationSummaryLine(line)) << '\n';
+    if (result.started)
+        out << vexa::batch::installationsSummary(result) << '\n';
+    out.flush();
+    return result.exitCode();
 }
 
 int runCommandList(const QStringList& params, const QString& settingsFile, const QString& connect,
@@ -151,9 +171,16 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
 
     const batch::CommandLineParams line = batch::CommandLineParams::fromArguments(params);
     if (batch::isMultiInstallationForm(line)) {
-        err << "vexa_sql_batch: " << tr("runs over several installations are not available in this build")
-            << '\n';
-        return batch::ExitUsage;
+        // The marker file of the instances that hold several installations, read from the current folder.
+        state.meVhod = shell::loadMultiInstallationFile(QDir::currentPath());
+        state.currMoreInstall = !state.meVhod.isEmpty();
+        if (!state.currMoreInstall) {
+            err << "vexa_sql_batch: "
+                << tr("the file vecInstalacij is missing or empty in %1: no installation was run")
+                       .arg(QDir::toNativeSeparators(QDir::currentPath()))
+                << '\n';
+            return batch::ExitUsage;
+        }
     }
     if (batch::isCommandFileForm(line)) {
         // The windowed program would go on with no command and an interactive logon; here that could only
@@ -225,6 +252,8 @@ int runCommandList(const QStringList& params, const QString& settingsFile, const
         batch::runnerSettingsFor(state, scan.options, scan.saveLoginRequested, true);
     settings.runLockWaitSeconds = lockWait;
     batch::BatchRunner runner(host, state, settings);
+    if (state.currMoreInstall)
+        return runOverInstallations(runner, session, out);
     const batch::BatchResult result = runner.IzvediCeloSkripto();
     session.disconnect();
     const int exitCode = result.runLockBusy ? ExitRunLocked : result.clean() ? ExitRunClean : ExitRunFailed;

@@ -248,7 +248,7 @@ TEST(BatchProgram, CommandListsRefusedBeforeAnyLogon)
     } cases[] = {
         {{"@" + file}, "No database given for CONNECT"},
         {{"kalm", "1"}, "No database given for CONNECT"},
-        {{"@MU_" + file}, "not available in this build"},
+        {{"@MU_" + file}, "vecInstalacij"}, // no marker file in the current folder
         {{"@" + file + ".missing"}, "The command file " + file + ".missing does not exist"},
         {{"@" + file, "--connect", "kalm/x@prod"}, "--connect after @"},
         {{"--connect", "kalm/x@prod", "@" + file}, "--connect is for one command only"},

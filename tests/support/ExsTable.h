@@ -524,7 +524,7 @@ private:
             QString text;
             for (int i = 1; c.bind(QStringLiteral("T%1").arg(i)); ++i)
                 text += bound(c, QStringLiteral("T%1").arg(i).toLatin1().constData()).toString();
-            const db::ReplayCall inner{text, db::collapseWhitespace(text), {}};
+            const db::ReplayCall inner{text, db::collapseWhitespace(text), {}, c.user};
             const db::Scenario::Decision d = scenario.decide(inner);
             db::ReplayResponse r;
             if (!d.matched) {

@@ -20,6 +20,9 @@ struct AppState;
 
 namespace vexa::batch {
 
+struct MoreInstallRun;
+struct MoreInstallationsResult;
+
 // ---- Files and names of a run ---------------------------------------------------------------------------
 
 // The file LASTVERSIONCHECK writes when none of its scripts has run: the setting CURR_ERR_FILE (section
@@ -139,9 +142,11 @@ public:
     // (the window program takes it offline as it closes).
     void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
-    // The command list of one installation in a run over several installations (currMoreInstall). Declared
-    // for that run; not part of this build yet, so nothing may call it.
-    QString IzvediCeloSkriptoVecUserjev();
+    // A run over the installations of the instance (currMoreInstall; see MoreInstallations.h): the command
+    // list once per installation on `session`, the main session the host logs on.
+    MoreInstallationsResult runOverInstallations(db::Session& session);
+    // The command list of one installation of that run; the installation's outcome goes into `run`. "S".
+    QString IzvediCeloSkriptoVecUserjev(MoreInstallRun& run);
 
 private:
     enum class Flow { Next, StopList, StopRun };

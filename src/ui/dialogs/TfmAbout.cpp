@@ -104,7 +104,9 @@ TfmAbout::TfmAbout(const QStringList& tools, QWidget* parent) : QDialog(parent)
              {QT_TR_NOOP("Batch parameters"),
               {QT_TR_NOOP("@FILE [USER [PASSWORD [SERVER]]]: run the commands of a command file; USER, "
                           "PASSWORD and SERVER fill in its first CONNECT line where it lacks them"),
-               QT_TR_NOOP("@MU_FILE ...: a run over several installations (not available in this build)"),
+               QT_TR_NOOP("@MU_FILE [USER [PASSWORD [SERVER]]]: the commands once per installation of "
+                          "VEXA_UTIL.VEXA_INSTALATIONS (the file vecInstalacij in the current folder marks "
+                          "the instance); each installation gets the status X or E"),
                QT_TR_NOOP("COMMAND [P1 [P2 [P3]]]: run one command; the logon is interactive"),
                QT_TR_NOOP("USER PASSWORD-SELECTOR [SERVER]: an automatic logon only; the program ends "
                           "after it")}},

@@ -8,6 +8,7 @@
 #include "core/common/LoginData.h"
 #include "core/db/BackendProvider.h"
 #include "core/db/Statement.h"
+#include "core/scripts/Installations.h"
 #include "core/shell/AfterLogon.h"
 #include "core/shell/MainUtilities.h"
 #include "core/shell/MultiInstallation.h"
@@ -257,8 +258,10 @@ void TfmMain::FormActivate()
     if (m_state.declRunParam && m_state.prvicNaFormi && m_osOracle->isConnected())
         runBatch();
 
-    // 5. The macro buffer is loaded here and the user's main installation found here once set-up and the
-    // runs over installations exist.
+    // 5. The macro buffer is loaded here once set-up exists. The user's main installation is looked up
+    // after the first activation (a run over installations does it when it ends).
+    if (m_state.prvicNaFormi && !m_batchRunning)
+        findMainInstallation();
     m_state.prvicNaFormi = false;
     m_state.declRunParam = false;
     m_mmCube->setVisible(!m_state.currCubeCompany.isEmpty());
@@ -266,11 +269,6 @@ void TfmMain::FormActivate()
 
 void TfmMain::runBatch()
 {
-    if (m_state.currMoreInstall) {
-        Messenger::current().error(this, tr("A run over several installations is not available in this "
-                                            "build"));
-        return;
-    }
     // The first logon has been made, with the save of the login data it asked for.
     batch::RunnerSettings settings = batch::runnerSettingsFor(m_state, m_batchOptions, false, false);
 
@@ -282,10 +280,17 @@ void TfmMain::runBatch()
     m_batchRunning = true;
     // The main session belongs to this window, which waits for the jobs on it before it ends it.
     const std::shared_ptr<db::Session> session(std::shared_ptr<db::Session>(), m_osOracle.get());
-    m_batchWorker->start(session, [this, jobState, host, settings](SessionWorker::Call& call) {
+    const bool moreInstall = m_state.currMoreInstall;
+    m_batchWorker->start(session, [this, jobState, host, settings, session,
+                                   moreInstall](SessionWorker::Call& call) {
         host->setCall(&call);
         batch::BatchRunner runner(*host, *jobState, settings);
         runner.setStopFlag(&call.stopFlag());
+        if (moreInstall) {
+            const batch::MoreInstallationsResult more = runner.runOverInstallations(*session);
+            host->setCall(nullptr);
+            return std::function<void()>([this, jobState, more] { installationsFinished(*jobState, more); });
+        }
         const batch::BatchResult result = runner.IzvediCeloSkripto();
         host->setCall(nullptr);
         return std::function<void()>([this, jobState, result] { batchFinished(*jobState, result); });
@@ -312,6 +317,45 @@ void TfmMain::batchFinished(const shell::AppState& state, const batch::BatchResu
     // A failure anywhere leaves the program open with what went wrong in front of the user.
     if (result.closeAtEnd)
         m_tiClose->start();
+}
+
+void TfmMain::installationsFinished(const shell::AppState& state,
+                                    const batch::MoreInstallationsResult& result)
+{
+    m_batchRunning = false;
+    m_state = state;
+    m_state.prvicNaFormi = false;
+    m_state.declRunParam = false;
+    m_installationsResult = result;
+    statusBar()->clearMessage();
+    if (m_ending)
+        return;
+    // The program stays open after a run over installations, with what each of them did in front of the
+    // user.
+    QStringList lines;
+    for (const batch::InstallationRunLine& line : result.installations)
+        lines << batch::installationSummaryLine(line);
+    if (result.started)
+        lines << batch::installationsSummary(result);
+    if (!result.error.isEmpty())
+        lines << result.error;
+    if (result.exitCode() == 0)
+        Messenger::current().information(this, lines.join(QStringLiteral("\r\n")));
+    else
+        Messenger::current().error(this, lines.join(QStringLiteral("\r\n")));
+    findMainInstallation();
+}
+
+void TfmMain::findMainInstallation()
+{
+    if (!m_state.currMoreInstall || !m_osOracle->isConnected())
+        return;
+    try {
+        if (const auto inst = scripts::najdiglavnegaUserja(*m_osOracle, m_state.connUser))
+            scripts::setCurrentInstallation(m_state, *inst);
+    } catch (const db::OraError&) {
+        // Without the table the installation being worked on stays as it was.
+    }
 }
 
 void TfmMain::checkMultiInstallation()

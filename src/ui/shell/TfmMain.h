@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/batch/BatchRunner.h"
+#include "core/batch/MoreInstallations.h"
 #include "core/db/Backend.h"
 #include "core/db/Session.h"
 #include "core/shell/AppState.h"
@@ -110,6 +111,10 @@ public:
 
     // The batch run of this start, once it has run.
     const std::optional<batch::BatchResult>& batchResult() const { return m_batchResult; }
+    const std::optional<batch::MoreInstallationsResult>& installationsResult() const
+    {
+        return m_installationsResult;
+    }
     bool batchRunning() const { return m_batchRunning; }
 
 Q_SIGNALS:
@@ -148,6 +153,9 @@ private:
     // m_batchWorker and returns at once; batchFinished takes over its state and result on the UI thread.
     void runBatch();
     void batchFinished(const shell::AppState& state, const batch::BatchResult& result);
+    void installationsFinished(const shell::AppState& state, const batch::MoreInstallationsResult& result);
+    // najdiglavnegaUserja: the installation of the logged-on user becomes the one worked on.
+    void findMainInstallation();
     void connectChooser(QAction* tool, const QString& prefix, const std::function<void()>& creator);
     TfmScriptHooks scriptHooks();
     void openScriptWindow();
@@ -223,6 +231,7 @@ private:
     SessionWorker* m_batchWorker = nullptr; // the batch run's worker on the main session
     batch::BatchOptions m_batchOptions;
     std::optional<batch::BatchResult> m_batchResult;
+    std::optional<batch::MoreInstallationsResult> m_installationsResult;
     bool m_saveLoginDataRequest = false;
     bool m_activationQueued = false;
     bool m_ending = false;

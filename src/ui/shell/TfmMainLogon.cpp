@@ -92,7 +92,7 @@ void TfmMain::mmConnectClick()
 {
     m_state.connPassword.clear();
     tbConnectClick();
-    // The user's main installation is looked up here once the runs over installations exist.
+    findMainInstallation();
 }
 
 bool TfmMain::endOpenTransactions(QWidget* parent, db::Session& session,

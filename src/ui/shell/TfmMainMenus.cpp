@@ -18,6 +18,7 @@
 #include "ui/inspection/TfmSistemskiParametri.h"
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
+#include "ui/installations/TfmInstUsers.h"
 #include "ui/jobs/TfmAudit.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
@@ -122,7 +123,9 @@ void TfmMain::buildMenus()
     });
     QAction* versionCheck = addEntry(m_mmVersion, "mmVersionCheck", QT_TR_NOOP("Version Check"), true);
     connect(versionCheck, &QAction::triggered, this, [this] { openVersionWindow(); });
-    addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), notBuilt)->setVisible(false);
+    QAction* instalations = addEntry(m_mmVersion, "mmInstalations", QT_TR_NOOP("Instalations"), true);
+    connect(instalations, &QAction::triggered, this,
+            [this] { (new TfmInstUsers(*m_osOracle, m_state.currLanguage, nullptr, this))->show(); });
 
     m_mmEditPL = addEntry(nullptr, "mmEditPL", QT_TR_NOOP("Edit P&L "), true);
     connect(m_mmEditPL, &QAction::triggered, this, [this] { openEditPL(); });

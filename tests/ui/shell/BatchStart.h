@@ -31,6 +31,9 @@ struct BatchStart {
         m_arguments = QStringList{QLatin1Char('@') + site.path(QStringLiteral("run.txt"))} + extra;
     }
 
+    // Other start parameters instead of "@" and the command file's path.
+    void setArguments(const QStringList& arguments) { m_arguments = arguments; }
+
     std::unique_ptr<vexa::ui::TfmMain> start()
     {
         vexa::ui::TfmMain::StartOptions o = site.options(sc);

@@ -222,6 +222,7 @@ private Q_SLOTS:
         QTest::newRow("Grant/Revoke rights") << "mmGrantRevoke" << true << false;
         QTest::newRow("Tables-reccount") << "mmTablesReccount" << true << false;
         QTest::newRow("Refresh Tables") << "mmRefreshTables" << true << false;
+        QTest::newRow("Instalations") << "mmInstalations" << true << false;
         QTest::newRow("Work Sheet button") << "tbWorkSheet" << true << true;
         QTest::newRow("Execute Script button") << "tbExecuteScript" << true << true;
         QTest::newRow("Errors button") << "tbErrors" << true << true;
@@ -256,9 +257,11 @@ private Q_SLOTS:
         Site site;
         CapturingMessenger messages;
         TfmMain w(site.options());
-        for (const char* name : {"mmInstalations", "mmAnalyze", "mmSystemParams", "mmMoreUsers",
-                                 "mmMoreUsersSeparator", "mmCube"})
+        for (const char* name :
+             {"mmAnalyze", "mmSystemParams", "mmMoreUsers", "mmMoreUsersSeparator", "mmCube"})
             QVERIFY2(!action(w, name)->isVisible(), name);
+        // The installation register has its entry.
+        QVERIFY(action(w, "mmInstalations")->isVisible());
         // The project window's only door is shown.
         QVERIFY(action(w, "mmProject")->isVisible());
         QVERIFY(action(w, "mmSQLUtil")->isVisible());

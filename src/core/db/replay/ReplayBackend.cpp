@@ -215,6 +215,7 @@ void ReplayBackend::connect(const ConnectParams& params)
     {
         QMutexLocker lock(&m_stateMutex);
         m_connected = !error;
+        m_user = error ? QString() : params.user;
         m_lost = false;
         m_inTransaction = false;
         m_outputEnabled = false;
@@ -249,12 +250,14 @@ ExecResult ReplayBackend::execute(ExecRequest& req)
     RunningCall running(m_stateMutex, m_running, m_breakPending);
     Recorder rec(*m_scenario, m_session, req.wantRows ? "open" : "execute", req.sql);
     try {
+        QString user;
         {
             QMutexLocker lock(&m_stateMutex);
             if (!m_connected || m_lost)
                 throw notConnected();
+            user = m_user;
         }
-        const ReplayCall call{req.sql, collapseWhitespace(req.sql), req.binds};
+        const ReplayCall call{req.sql, collapseWhitespace(req.sql), req.binds, user};
         replaylock::Caller caller(this);
         Scenario::Decision decision = m_scenario->decide(call);
         if (!decision.matched)

@@ -43,6 +43,7 @@ struct ReplayCall {
     QString sql;                  // as sent
     QString normalized;           // whitespace collapsed, trimmed
     std::vector<BindValue> binds; // in values
+    QString user;                 // the logon user of the session that sends it
     const BindValue* bind(const QString& name) const;
 };
 
@@ -78,6 +79,9 @@ public:
     // The rule answers only while the scenario's state variable `name` holds `value` (unset is "").
     ReplayRule& when(const QString& name, const QString& value);
     ReplayRule& sets(const QString& name, const QString& value);
+    // The rule answers only the sessions logged on as `user` (case ignored): one schema of several on the
+    // same instance can then fail alone.
+    ReplayRule& forUser(const QString& user);
     bool holdsIn(const std::map<QString, QString>& state) const;
 
     // Rule matching, for the backend.
@@ -100,6 +104,7 @@ private:
     std::vector<ReplayResponse> m_responses;
     std::function<ReplayResponse(const ReplayCall&)> m_handler;
     std::vector<std::pair<QString, QString>> m_when;
+    QString m_user; // empty: any session
     int m_uses = 0;
 };
 
@@ -199,6 +204,7 @@ private:
     // state guarded by m_stateMutex; a blocked call waits on m_breakCond
     mutable QMutex m_stateMutex;
     QWaitCondition m_breakCond;
+    QString m_user; // the logon user while connected
     bool m_connected = false;
     bool m_lost = false;
     bool m_inTransaction = false;

@@ -30,6 +30,9 @@
 //   "lostSession": true                        ORA-03113, and the connection is gone
 //   "set": {"NAME": "value"}                   scenario state variables, set when the response is given
 //
+// A rule with "user": "RARO2" answers only the sessions logged on as that user (case ignored), so that one
+// schema of several on the same instance can fail alone.
+//
 // A rule with "when": {"NAME": "value"} answers only while each named state variable holds its value (an
 // unset one is ""): an update can change what a later query returns without any SQL being interpreted. A
 // root "answers" list (texts for a visitor of the demo) replaces the nearest-rule message of a statement
@@ -442,7 +445,7 @@ ReplayConnectRule connectRuleAt(const QJsonObject& o, const QString& where)
 
 void statementRuleAt(Scenario& scenario, const QJsonObject& o, const QString& where)
 {
-    onlyKeys(o, where, {"sql", "match", "binds", "when", "responses"});
+    onlyKeys(o, where, {"sql", "match", "binds", "when", "user", "responses"});
     const bool exact = o.contains(QLatin1String("sql"));
     if (exact == o.contains(QLatin1String("match")))
         refuse(where, QStringLiteral("a rule has either \"sql\" or \"match\" (or is a \"connect\" rule)"));
@@ -478,6 +481,13 @@ void statementRuleAt(Scenario& scenario, const QJsonObject& o, const QString& wh
                 rule.withBind(it.key(), scalarAt(it.value(), bat));
             }
         }
+    }
+    const QJsonValue user = o.value(QLatin1String("user"));
+    if (!user.isUndefined() && !user.isNull()) {
+        const QString name = stringAt(user, path(where, "user"));
+        if (name.trimmed().isEmpty())
+            refuse(path(where, "user"), QStringLiteral("a rule's user names a logon user"));
+        rule.forUser(name);
     }
     const QJsonValue when = o.value(QLatin1String("when"));
     if (!when.isUndefined() && !when.isNull()) {
@@ -646,6 +656,12 @@ bool ReplayRule::holdsIn(const std::map<QString, QString>& state) const
     return true;
 }
 
+ReplayRule& ReplayRule::forUser(const QString& user)
+{
+    m_user = user.trimmed();
+    return *this;
+}
+
 ReplayRule& ReplayRule::then()
 {
     current();
@@ -678,6 +694,8 @@ bool ReplayRule::matches(const ReplayCall& call) const
     // The edit distance is only for the message about the nearest rule: scenarios with many rules would
     // spend most of their time computing it for every rule that does not match.
     if (!textMatches(call))
+        return false;
+    if (!m_user.isEmpty() && call.user.compare(m_user, Qt::CaseInsensitive) != 0)
         return false;
     for (const auto& [name, want] : m_binds) {
         const BindValue* b = call.bind(name);
@@ -720,6 +738,8 @@ QString ReplayRule::describe() const
             binds << name + QStringLiteral(" ~ ") + cut(common::maskSecrets(re.pattern()), 60);
         d += QStringLiteral(" binds: ") + binds.join(QStringLiteral(", "));
     }
+    if (!m_user.isEmpty())
+        d += QStringLiteral(" user: ") + m_user;
     if (!m_when.empty()) {
         QStringList when;
         for (const auto& [name, value] : m_when)
