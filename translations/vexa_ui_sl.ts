@@ -2,6 +2,44 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sl_SI">
 <context>
+    <name>vexa::ui::BuilderHelpPage</name>
+    <message>
+        <source>Hints</source>
+        <translation>Namigi</translation>
+    </message>
+    <message>
+        <source>Queries</source>
+        <translation>Poizvedbe</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::CallBuilderPage</name>
+    <message>
+        <source>User:</source>
+        <translation>Upor:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Prepare Statement</source>
+        <translation>&amp;Pripravi stavek</translation>
+    </message>
+    <message>
+        <source>Overload %1</source>
+        <translation>Različica %1</translation>
+    </message>
+    <message>
+        <source>A statement is running; try again when it has ended.</source>
+        <translation>Stavek se izvaja; poskusite znova, ko se konča.</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::EditPLTools</name>
     <message>
         <source>Structure</source>
@@ -290,6 +328,29 @@
     <message>
         <source>Deleted</source>
         <translation>Brisane</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::SelectBuilderPage</name>
+    <message>
+        <source>User:</source>
+        <translation>Upor:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Live query</source>
+        <translation>&quot;Live&quot; stavek</translation>
+    </message>
+    <message>
+        <source>Statement</source>
+        <translation>Stavek</translation>
+    </message>
+    <message>
+        <source>A statement is running; try again when it has ended.</source>
+        <translation>Stavek se izvaja; poskusite znova, ko se konča.</translation>
     </message>
 </context>
 <context>
@@ -638,7 +699,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Pomožna shema VEXA_UTIL</translation>
     </message>
     <message>
-        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program's parameters</source>
+        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program&apos;s parameters</source>
         <translation>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): parametri programa</translation>
     </message>
     <message>
@@ -650,7 +711,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>VEXA_UTIL.VEXA_EXS: stavki shranjenih skript in njihova stanja</translation>
     </message>
     <message>
-        <source>vexa_util.vexa_hist: the worksheet's statement history</source>
+        <source>vexa_util.vexa_hist: the worksheet&apos;s statement history</source>
         <translation>vexa_util.vexa_hist: zgodovina stavkov poizvedb</translation>
     </message>
     <message>
@@ -670,7 +731,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteke ob programu</translation>
     </message>
     <message>
-        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site's selector passwords and login key</source>
+        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site&apos;s selector passwords and login key</source>
         <translation>MONITOR.INI: nastavitve; razdelki BAZA_&lt;alias&gt; hranijo shrambo gesel, razdelek PASSWORDS gesla izbirnikov in prijavni ključ lokacije</translation>
     </message>
     <message>
@@ -838,8 +899,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Vrstica, ki se začne z /, zaključi ukaz; vrstica z -- v prvem stolpcu se izpusti</translation>
     </message>
     <message>
-        <source>#DECLARE NAME value (or "value"): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
-        <translation>#DECLARE IME vrednost (ali "vrednost"): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
+        <source>#DECLARE NAME value (or &quot;value&quot;): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
+        <translation>#DECLARE IME vrednost (ali &quot;vrednost&quot;): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
     </message>
     <message>
         <source>#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when the condition runs without error (with REZULTAT: when its first column is not 0)</source>
@@ -854,7 +915,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>#PL/SQL#datoteka: vsebina datoteke se izvede kot en ukaz</translation>
     </message>
     <message>
-        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table's primary key</source>
+        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table&apos;s primary key</source>
         <translation>#ENABLE#[lastnik.]tabela, #DISABLE#[lastnik.]tabela: vklop ali izklop tujih ključev, ki kažejo na primarni ključ tabele</translation>
     </message>
     <message>
@@ -862,7 +923,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Geslo v vrstici CONNECT</translation>
     </message>
     <message>
-        <source>1 to 5: the stored password, else the site's password SELECTOR1..5</source>
+        <source>1 to 5: the stored password, else the site&apos;s password SELECTOR1..5</source>
         <translation>1 do 5: shranjeno geslo, sicer geslo SELECTOR1..5 lokacije</translation>
     </message>
     <message>
@@ -870,7 +931,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>X: samo shranjeno geslo</translation>
     </message>
     <message>
-        <source>Y: the stored password, else the utility schema's password</source>
+        <source>Y: the stored password, else the utility schema&apos;s password</source>
         <translation>Y: shranjeno geslo, sicer geslo sheme VEXA_UTIL</translation>
     </message>
     <message>
@@ -898,7 +959,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
     </message>
     <message>
-        <source>VERSION file owner [types]: compare the owner's PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
+        <source>VERSION file owner [types]: compare the owner&apos;s PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
         <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
     </message>
     <message>
@@ -906,11 +967,11 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>SISTEM [datoteka]: pregled sistema; poročilo in kopija zgodovine shranjevanj se zapišeta v mapo datoteke (privzeto v mapo poročil), ugotovitev označi ime z !, nedokončan pregled je napaka</translation>
     </message>
     <message>
-        <source>SHOWLOG kind: this month's log of the kind in the log viewer; a log that cannot be read fails the command</source>
+        <source>SHOWLOG kind: this month&apos;s log of the kind in the log viewer; a log that cannot be read fails the command</source>
         <translation>SHOWLOG tip: dnevnik tega meseca izbranega tipa v pregledovalniku dnevnika; dnevnik, ki ga ni mogoče prebrati, je napaka ukaza</translation>
     </message>
     <message>
-        <source>COMPARE reference current [differences]: generate the structure of KALM's tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
+        <source>COMPARE reference current [differences]: generate the structure of KALM&apos;s tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
         <translation>COMPARE referenca trenutna [razlike]: ustvari strukturo tabel KALM v datoteko trenutna, jo primerja z referenco in zapiše poročilo o razlikah; razlike ukaza ne označijo kot neuspešnega</translation>
     </message>
     <message>
@@ -964,7 +1025,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
 <context>
     <name>vexa::ui::TfmBeriFile</name>
     <message>
-        <source>Read  Oracle's file</source>
+        <source>Read  Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1420,8 +1481,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteka ne obstaja</translation>
     </message>
     <message>
-        <source>NO ACTIVE FILE!  USE "SAVE AS" OPTION</source>
-        <translation>Ni aktivne datoteke!  Izberi "SHRANI KOT" OPCIJO</translation>
+        <source>NO ACTIVE FILE!  USE &quot;SAVE AS&quot; OPTION</source>
+        <translation>Ni aktivne datoteke!  Izberi &quot;SHRANI KOT&quot; OPCIJO</translation>
     </message>
     <message>
         <source>Break</source>
@@ -1708,7 +1769,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Prikaži KALMIRA log</translation>
     </message>
     <message>
-        <source>Show Oracle's file</source>
+        <source>Show Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1800,7 +1861,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Monitor</translation>
     </message>
     <message>
-        <source>Table's length</source>
+        <source>Table&apos;s length</source>
         <translation>Dolžine tabel</translation>
     </message>
     <message>
@@ -2336,7 +2397,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Postavi status brisan na vse izbranih skriptah</translation>
     </message>
     <message>
-        <source>Set status "NOT EXECUTED" on choosen scripts</source>
+        <source>Set status &quot;NOT EXECUTED&quot; on choosen scripts</source>
         <translation>Postavi status neizvedeno na vseh izbranih skriptah</translation>
     </message>
     <message>
@@ -2701,8 +2762,8 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Akcija</translation>
     </message>
     <message>
-        <source>"%1" was not found.</source>
-        <translation>"%1" ni najden.</translation>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>&quot;%1&quot; ni najden.</translation>
     </message>
     <message>
         <source>The log window was closed before its log was read</source>
@@ -2858,7 +2919,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>menu</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>History</source>
@@ -2891,7 +2952,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>hint</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>Save command to history</source>
