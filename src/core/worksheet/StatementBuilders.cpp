@@ -171,14 +171,16 @@ QStringList argumentsSql()
 CallableTree readCallables(db::Session& session, const QString& owner, const QString& filter)
 {
     CallableTree tree;
-    const db::Value upor = db::Value::text(owner + QLatin1Char('%'));
-    const db::Value objekt = db::Value::text(filter + QLatin1Char('%'));
+    // Both lists take the owner and the name as patterns.
+    const auto open = [&](db::Query& q, const QStringList& sql) {
+        q.setSql(sql);
+        q.bind(QStringLiteral("upor"), db::Value::text(owner + QLatin1Char('%')));
+        q.bind(QStringLiteral("objekt"), db::Value::text(filter + QLatin1Char('%')));
+        q.open();
+    };
     {
         db::Query q(session);
-        q.setSql(objectsSql());
-        q.bind(QStringLiteral("upor"), upor);
-        q.bind(QStringLiteral("objekt"), objekt);
-        q.open();
+        open(q, objectsSql());
         for (; !q.eof(); q.next()) {
             Callable c;
             c.owner = text(q, "OWNER");
@@ -188,10 +190,7 @@ CallableTree readCallables(db::Session& session, const QString& owner, const QSt
         }
     }
     db::Query q(session);
-    q.setSql(packagesSql());
-    q.bind(QStringLiteral("upor"), upor);
-    q.bind(QStringLiteral("objekt"), objekt);
-    q.open();
+    open(q, packagesSql());
     for (; !q.eof(); q.next()) {
         Callable c;
         c.owner = text(q, "OWNER");
