@@ -1370,6 +1370,34 @@ Datum brez ure najde cel dan.</translation>
         <source>Database link</source>
         <translation>Povezava na bazo</translation>
     </message>
+    <message>
+        <source>A line of a query is &quot;#&quot;, which ends a level in the file: the definition cannot be saved.</source>
+        <translation>Vrstica poizvedbe je &quot;#&quot;, ki v datoteki konča nivo: definicije ni mogoče shraniti.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Datoteke %1 ni mogoče zapisati: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Datoteke %1 ni mogoče prebrati: %2</translation>
+    </message>
+    <message>
+        <source>VARIABLE MUST BEGIN WITH I(integer),S(string)!</source>
+        <translation>Prva črka spremenljivke je I(število),S(niz)!</translation>
+    </message>
+    <message>
+        <source>The master query may have at most %1 parameters; :%2 is one more.</source>
+        <translation>Glavna poizvedba ima lahko največ %1 parametre; :%2 je odveč.</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number, not &quot;%2&quot;.</source>
+        <translation>%1 mora biti celo število, ne &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The master query does not select %1, which the detail follows.</source>
+        <translation>Glavna poizvedba ne izbere stolpca %1, po katerem se ravna podrejena.</translation>
+    </message>
 </context>
 <context>
     <name>vexa::worksheet::EditableRows</name>

@@ -2,6 +2,7 @@
 
 #include "EditableResultModel.h"
 #include "WorkSheetHistoryPage.h"
+#include "WorksheetBuilders.h"
 #include "core/db/OraError.h"
 #include "core/db/Session.h"
 #include "core/db/Statement.h"
@@ -155,11 +156,6 @@ void TfmWorkSheet::buildControls()
     statGrid->setColumnStretch(2, 1);
     statGrid->setRowStretch(6, 1);
 
-    const auto emptyPage = [this](const char* name) {
-        auto* w = new QWidget(m_pcWork);
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
     // The pages' order is the Page enumeration.
     m_pcWork->addWidget(gridPage);
     m_pcWork->addWidget(m_meOutput);
@@ -180,9 +176,18 @@ void TfmWorkSheet::buildControls()
             refreshTransactionButtons();
     });
     m_pcWork->addWidget(m_historyPage);
-    m_pcWork->addWidget(emptyPage("tsHelp"));
-    m_pcWork->addWidget(emptyPage("tsBuilderSelect"));
-    m_pcWork->addWidget(emptyPage("tsBuilderProc"));
+    BuilderContext builders;
+    builders.run = [this](BuilderContext::Work work, std::function<void(const QString&)> failed) {
+        return runBuilderRead(std::move(work), std::move(failed));
+    };
+    builders.writeEditor = [this](const QString& text) { m_meWork->setText(text); };
+    builders.messenger = &m_messenger;
+    m_helpPage = new BuilderHelpPage(m_pcWork);
+    m_selectBuilder = new SelectBuilderPage(builders, m_pcWork);
+    m_callBuilder = new CallBuilderPage(builders, m_pcWork);
+    m_pcWork->addWidget(m_helpPage);
+    m_pcWork->addWidget(m_selectBuilder);
+    m_pcWork->addWidget(m_callBuilder);
 
     auto* lower = new QWidget(splitter);
     auto* lowerLayout = new QVBoxLayout(lower);
@@ -345,9 +350,8 @@ void TfmWorkSheet::buildMenus()
     m_mmFuncParams = addAction(m_mmUtilities, "mmFuncParams");
     m_mmConvert = addAction(m_mmUtilities, "mmConvert");
     m_mmLive = addAction(m_mmUtilities, "mmLive");
-    // The statement builders have their own pages, not built yet.
-    m_mmPrepareSelect->setEnabled(false);
-    m_mmFuncParams->setEnabled(false);
+    connect(m_mmPrepareSelect, &QAction::triggered, this, [this] { showPage(BuilderSelect); });
+    connect(m_mmFuncParams, &QAction::triggered, this, &TfmWorkSheet::mmFuncParamsClick);
     connect(m_mmConvert, &QAction::triggered, this, &TfmWorkSheet::mmConvertStringClick);
     connect(m_mmLive, &QAction::triggered, this, &TfmWorkSheet::btLiveClick);
 
@@ -356,7 +360,7 @@ void TfmWorkSheet::buildMenus()
     connect(m_mmHistory, &QAction::triggered, this, &TfmWorkSheet::mmHistoryClick);
     m_mmHelp = bar->addAction(QString());
     m_mmHelp->setObjectName(QStringLiteral("mmHelp"));
-    m_mmHelp->setEnabled(false);
+    connect(m_mmHelp, &QAction::triggered, this, [this] { showPage(Help); });
     m_mmExit = bar->addAction(QString());
     m_mmExit->setObjectName(QStringLiteral("mmExit"));
     connect(m_mmExit, &QAction::triggered, this, &QWidget::close);
@@ -399,9 +403,6 @@ void TfmWorkSheet::setLanguageTexts()
     m_mmLive->setText(tr("Make Query Live", "menu"));
     m_mmHistory->setText(tr("History"));
     m_mmHelp->setText(tr("Help"));
-    // Their pages are still to come.
-    for (QAction* a : {m_mmPrepareSelect, m_mmFuncParams, m_mmHelp})
-        markNotAvailable(a);
     m_mmExit->setText(m_texts.nizExit);
 
     m_btCommit->setText(m_texts.nizCommit);
@@ -418,6 +419,9 @@ void TfmWorkSheet::setLanguageTexts()
     m_lbTime->setText(tr("Time:"));
     m_lbStatistics->setText(tr("STATISTICS:"));
     m_historyPage->setTexts();
+    m_helpPage->setTexts();
+    m_selectBuilder->setTexts();
+    m_callBuilder->setTexts();
     m_nvInsert->setToolTip(tr("Insert record"));
     m_nvDelete->setToolTip(tr("Delete record"));
     m_nvEdit->setToolTip(tr("Edit record"));
@@ -454,6 +458,7 @@ void TfmWorkSheet::createWindow()
     fillMacroPopup();
     m_meWork->clear();
     m_historyPage->setOwner(m_state.connUser);
+    m_selectBuilder->edUserTabela()->setText(m_state.currOwner);
 
     sUserCaption = sCaption + QStringLiteral("  (") + m_state.connUser + QLatin1Char('@') +
                    m_state.connServer + QLatin1Char(')');
@@ -509,6 +514,46 @@ void TfmWorkSheet::enableOutputCapture()
 void TfmWorkSheet::showPage(Page p)
 {
     m_pcWork->setCurrentIndex(int(p));
+}
+
+void TfmWorkSheet::mmFuncParamsClick()
+{
+    showPage(BuilderProc);
+    m_callBuilder->showFirstTime(m_state.currOwner);
+}
+
+bool TfmWorkSheet::runBuilderRead(std::function<std::function<void()>(db::Session&)> work,
+                                  std::function<void(const QString&)> failed)
+{
+    if (isRunning())
+        return false;
+    const std::shared_ptr<db::Session> session =
+        m_currDataBase == m_tmpDataBase.get()
+            ? m_tmpDataBase
+            : std::shared_ptr<db::Session>(std::shared_ptr<db::Session>(), m_currDataBase);
+    return m_worker->start(session,
+                           [work = std::move(work),
+                            failed = std::move(failed)](SessionWorker::Call& call) -> std::function<void()> {
+                               std::function<void()> outcome;
+                               QString failure;
+                               bool broken = false;
+                               call.hold([&] {
+                                   if (call.cancelled())
+                                       return;
+                                   try {
+                                       outcome = work(call.session());
+                                   } catch (const db::OraError& e) {
+                                       broken = true;
+                                       failure = e.message();
+                                   }
+                               });
+                               return [outcome = std::move(outcome), failed, failure, broken] {
+                                   if (broken)
+                                       failed(failure);
+                                   else if (outcome)
+                                       outcome();
+                               };
+                           });
 }
 
 void TfmWorkSheet::setTransactionButtons(bool enabled)

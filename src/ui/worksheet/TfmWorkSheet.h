@@ -50,6 +50,9 @@ class EditorMacros;
 class TSqlEditor;
 class TThemedDBGrid;
 class WorkSheetHistoryPage;
+class CallBuilderPage;
+class SelectBuilderPage;
+class BuilderHelpPage;
 class SessionWorker;
 
 // The free SQL window: one statement (a query, DML, DDL, a PL/SQL block or a describe) typed into the editor
@@ -186,6 +189,12 @@ public:
     // What restricts the result shown; hidden when the result is the whole query.
     QLabel* lbQbe() const { return m_lbQbe; }
 
+    // The statement builders and the help page (Utilities menu, Help).
+    CallBuilderPage* callBuilder() const { return m_callBuilder; }
+    SelectBuilderPage* selectBuilder() const { return m_selectBuilder; }
+    BuilderHelpPage* helpPage() const { return m_helpPage; }
+    void mmFuncParamsClick();
+
     // Reads a file into the editor (the rules of Open) / writes `text` to `path`; false with a message shown.
     bool loadFile(const QString& path);
     bool saveText(const QString& path, bool outputText);
@@ -260,6 +269,11 @@ private:
     // Pending changes of the result before a new result replaces it: written or dropped as the user answers;
     // false when they are still there (nothing may run).
     bool settlePendingEdits();
+    // A dictionary read of the builder pages on the current session, through the statement's worker; false
+    // when a statement holds it.
+    bool runBuilderRead(std::function<std::function<void()>(db::Session&)> work,
+                        std::function<void(const QString&)> failed);
+
     // Query by example (TfmWorkSheetQbe.cpp).
     QWidget* buildQbeView(QWidget* parent);
     void leaveQbeEntry();
@@ -375,6 +389,9 @@ private:
     // History and explain pages.
     worksheet::HistoryRing m_history;
     WorkSheetHistoryPage* m_historyPage = nullptr;
+    CallBuilderPage* m_callBuilder = nullptr;
+    SelectBuilderPage* m_selectBuilder = nullptr;
+    BuilderHelpPage* m_helpPage = nullptr;
     TSqlEditor* m_meExplain = nullptr;
 
     // The texts of the window's messages and hints.
