@@ -163,6 +163,50 @@
         <source>the run lock %1 could not be taken (DBMS_LOCK answered %2), so another run on this database is not kept out</source>
         <translation>zaklepa teka %1 ni bilo mogoče dobiti (DBMS_LOCK je odgovoril %2), zato drug tek na tej bazi ni izključen</translation>
     </message>
+    <message>
+        <source>tables validated: %1</source>
+        <translation>preverjenih tabel: %1</translation>
+    </message>
+    <message>
+        <source>further tables failed: %1</source>
+        <translation>neuspešnih še drugih tabel: %1</translation>
+    </message>
+    <message>
+        <source>rows in INVALID_ROWS: %1</source>
+        <translation>vrstic v INVALID_ROWS: %1</translation>
+    </message>
+    <message>
+        <source>the validation was cancelled</source>
+        <translation>validacija je bila prekinjena</translation>
+    </message>
+    <message>
+        <source>CHECK_TABLES would commit the open work of %1; commit or roll it back first</source>
+        <translation>CHECK_TABLES bi potrdil odprte spremembe (%1); najprej jih potrdite ali prekličite</translation>
+    </message>
+    <message>
+        <source>the main session</source>
+        <translation>glavna seja</translation>
+    </message>
+    <message>
+        <source>logon failed, no status written: %1</source>
+        <translation>prijava ni uspela, stanje ni zapisano: %1</translation>
+    </message>
+    <message>
+        <source>status %1 not written</source>
+        <translation>stanje %1 ni zapisano</translation>
+    </message>
+    <message>
+        <source>, %1 commands, %2 failed</source>
+        <translation>, ukazov: %1, neuspešnih: %2</translation>
+    </message>
+    <message>
+        <source>, %1 skipped</source>
+        <translation>, preskočenih: %1</translation>
+    </message>
+    <message>
+        <source>%1 installations, %2 failed</source>
+        <translation>Instalacij: %1, neuspešnih: %2</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::Batch</name>
@@ -198,16 +242,16 @@
         <translation>Baza za revizijo ni nastavljena: manjka povezava VEXAAUDT sheme KALM ali parameter revizije, ki jo navaja</translation>
     </message>
     <message>
-        <source>LARGERB takes ON or OFF, not &quot;%1&quot;</source>
-        <translation>LARGERB sprejme ON ali OFF, ne &quot;%1&quot;</translation>
+        <source>LARGERB takes ON or OFF, not "%1"</source>
+        <translation>LARGERB sprejme ON ali OFF, ne "%1"</translation>
     </message>
     <message>
-        <source>RESTRICTEDLOGIN takes ENABLE or DISABLE, not &quot;%1&quot;</source>
-        <translation>RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne &quot;%1&quot;</translation>
+        <source>RESTRICTEDLOGIN takes ENABLE or DISABLE, not "%1"</source>
+        <translation>RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne "%1"</translation>
     </message>
     <message>
-        <source>RESTRICTEDLOGIN takes STOP or nothing after %1, not &quot;%2&quot;</source>
-        <translation>RESTRICTEDLOGIN za %1 sprejme STOP ali nič, ne &quot;%2&quot;</translation>
+        <source>RESTRICTEDLOGIN takes STOP or nothing after %1, not "%2"</source>
+        <translation>RESTRICTEDLOGIN za %1 sprejme STOP ali nič, ne "%2"</translation>
     </message>
     <message>
         <source>Stopped: there are sessions of users without the restricted session privilege</source>
@@ -249,12 +293,52 @@
         <source>another run took the run lock during the new logon</source>
         <translation>med novo prijavo je zaklep teka vzel drug tek</translation>
     </message>
+    <message>
+        <source>The file vecInstalacij in %1 is missing or empty: no installation was run</source>
+        <translation>Datoteke vecInstalacij v %1 ni ali je prazna: nobena instalacija ni bila izvedena</translation>
+    </message>
+    <message>
+        <source>The logon failed: no installation was run</source>
+        <translation>Prijava ni uspela: nobena instalacija ni bila izvedena</translation>
+    </message>
+    <message>
+        <source>The installations cannot be read: %1</source>
+        <translation>Instalacij ni mogoče prebrati: %1</translation>
+    </message>
+    <message>
+        <source>VEXA_UTIL.VEXA_INSTALATIONS holds no installation: nothing was run</source>
+        <translation>VEXA_UTIL.VEXA_INSTALATIONS nima nobene instalacije: nič ni bilo izvedeno</translation>
+    </message>
+    <message>
+        <source>The versions match, but %1 could not be renamed to %2: %3</source>
+        <translation>Verzije se ujemajo, vendar %1 ni bilo mogoče preimenovati v %2: %3</translation>
+    </message>
+    <message>
+        <source>renamed to %1</source>
+        <translation>preimenovano v %1</translation>
+    </message>
+    <message>
+        <source>%1: skipped, not carried out in a run over installations</source>
+        <translation>%1: preskočeno, pri izvajanju po instalacijah se ne izvaja</translation>
+    </message>
+    <message>
+        <source>SCRIPT runs as the installation's user %1 or %2, not as %3</source>
+        <translation>SCRIPT se izvaja kot uporabnik instalacije %1 ali %2, ne kot %3</translation>
+    </message>
+    <message>
+        <source>VERSION needs the owner</source>
+        <translation>VERSION potrebuje lastnika</translation>
+    </message>
+    <message>
+        <source>The version file %1 was not found</source>
+        <translation>Datoteke verzij %1 ni</translation>
+    </message>
 </context>
 <context>
     <name>vexa::batch::HeadlessHost</name>
     <message>
-        <source>The logon of &quot;%1&quot; has no password or no database, and without a display nobody can give them</source>
-        <translation>Prijava &quot;%1&quot; nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
+        <source>The logon of "%1" has no password or no database, and without a display nobody can give them</source>
+        <translation>Prijava "%1" nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
     </message>
     <message>
         <source>line %1 </source>
@@ -340,7 +424,7 @@
 <context>
     <name>vexa::common</name>
     <message>
-        <source>The DES cipher is not available: OpenSSL&apos;s legacy provider could not be loaded.</source>
+        <source>The DES cipher is not available: OpenSSL's legacy provider could not be loaded.</source>
         <translation>Šifra DES ni na voljo: ponudnika legacy knjižnice OpenSSL ni bilo mogoče naložiti.</translation>
     </message>
 </context>
@@ -369,8 +453,8 @@
 <context>
     <name>vexa::common::OracleNames</name>
     <message>
-        <source>%1 &quot;%2&quot; is not a valid Oracle name (letters, digits, _, $ and #, beginning with a letter)</source>
-        <translation>%1 &quot;%2&quot; ni veljavno Oracle ime (črke, števke, _, $ in #, na začetku črka)</translation>
+        <source>%1 "%2" is not a valid Oracle name (letters, digits, _, $ and #, beginning with a letter)</source>
+        <translation>%1 "%2" ni veljavno Oracle ime (črke, števke, _, $ in #, na začetku črka)</translation>
     </message>
 </context>
 <context>
@@ -422,8 +506,8 @@
 <context>
     <name>vexa::db::Scenario</name>
     <message>
-        <source>This instance answers only the statements it was prepared for; it has no answer for &quot;%1&quot;. It can answer:</source>
-        <translation>Ta instanca odgovarja samo na stavke, za katere je bila pripravljena; za &quot;%1&quot; nima odgovora. Odgovori na:</translation>
+        <source>This instance answers only the statements it was prepared for; it has no answer for "%1". It can answer:</source>
+        <translation>Ta instanca odgovarja samo na stavke, za katere je bila pripravljena; za "%1" nima odgovora. Odgovori na:</translation>
     </message>
 </context>
 <context>
@@ -535,8 +619,8 @@
         <translation>Opravilo %1 nima številke opravila.</translation>
     </message>
     <message>
-        <source>The audit parameter is TRUE or FALSE, not &quot;%1&quot;.</source>
-        <translation>Parameter auditiranja je TRUE ali FALSE, ne &quot;%1&quot;.</translation>
+        <source>The audit parameter is TRUE or FALSE, not "%1".</source>
+        <translation>Parameter auditiranja je TRUE ali FALSE, ne "%1".</translation>
     </message>
     <message>
         <source>The parameter Auditing does not exist in KALM.PR107PAR.</source>
@@ -568,20 +652,20 @@
         <translation>ALI ZARES USTAVLJAŠ PROCESS?</translation>
     </message>
     <message>
-        <source>%1 is TRUE or FALSE, not &quot;%2&quot;.</source>
-        <translation>%1 je TRUE ali FALSE, ne &quot;%2&quot;.</translation>
+        <source>%1 is TRUE or FALSE, not "%2".</source>
+        <translation>%1 je TRUE ali FALSE, ne "%2".</translation>
     </message>
     <message>
-        <source>%1 is a whole number of minutes, not &quot;%2&quot;.</source>
-        <translation>%1 je celo število minut, ne &quot;%2&quot;.</translation>
+        <source>%1 is a whole number of minutes, not "%2".</source>
+        <translation>%1 je celo število minut, ne "%2".</translation>
     </message>
     <message>
-        <source>The locking mode is one of %1, not &quot;%2&quot;.</source>
-        <translation>Način zaklepanja je eden od %1, ne &quot;%2&quot;.</translation>
+        <source>The locking mode is one of %1, not "%2".</source>
+        <translation>Način zaklepanja je eden od %1, ne "%2".</translation>
     </message>
     <message>
-        <source>Job_queue_processes is a whole number from 0 to 1000, not &quot;%1&quot;.</source>
-        <translation>Job_queue_processes je celo število od 0 do 1000, ne &quot;%1&quot;.</translation>
+        <source>Job_queue_processes is a whole number from 0 to 1000, not "%1".</source>
+        <translation>Job_queue_processes je celo število od 0 do 1000, ne "%1".</translation>
     </message>
 </context>
 <context>
@@ -662,12 +746,12 @@
         <translation>Datoteke skripte %1 ni mogoče prebrati.</translation>
     </message>
     <message>
-        <source>The script file %1 holds no statement: no line begins with &quot;/&quot;</source>
-        <translation>Datoteka skripte %1 nima nobenega ukaza: nobena vrstica se ne začne z &quot;/&quot;</translation>
+        <source>The script file %1 holds no statement: no line begins with "/"</source>
+        <translation>Datoteka skripte %1 nima nobenega ukaza: nobena vrstica se ne začne z "/"</translation>
     </message>
     <message>
-        <source>the text from line %1 of %2 follows the last &quot;/&quot; line: it is no statement and was not stored</source>
-        <translation>besedilo od vrstice %1 datoteke %2 sledi zadnji vrstici &quot;/&quot;: ni ukaz in ni bilo shranjeno</translation>
+        <source>the text from line %1 of %2 follows the last "/" line: it is no statement and was not stored</source>
+        <translation>besedilo od vrstice %1 datoteke %2 sledi zadnji vrstici "/": ni ukaz in ni bilo shranjeno</translation>
     </message>
     <message>
         <source>%1; %2 statements are still recorded as failed (E)</source>
@@ -762,6 +846,54 @@
         <source>the file of %1 differs from the statements stored for it: %2 of %3 statements differ, the first is statement %4 (the file has %5 statements, the repository %6); the stored statements are what runs</source>
         <translation>datoteka skripte %1 se razlikuje od zanjo shranjenih ukazov: razlikuje se %2 od %3 ukazov, prvi je ukaz %4 (datoteka ima %5 ukazov, repozitorij %6); izvedejo se shranjeni ukazi</translation>
     </message>
+    <message>
+        <source>"%1" is not a date (DD.MM.YYYY)</source>
+        <translation>"%1" ni datum (DD.MM.YYYY)</translation>
+    </message>
+    <message>
+        <source>Compiled with errors: %1</source>
+        <translation>Prevedeno z napakami: %1</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>ni mogoče prebrati</translation>
+    </message>
+    <message>
+        <source>%1 owns no table VEXA_EXS: nothing to copy</source>
+        <translation>%1 nima svoje tabele VEXA_EXS: ničesar ni za prepis</translation>
+    </message>
+    <message>
+        <source>The installation needs a name</source>
+        <translation>Instalacija potrebuje ime</translation>
+    </message>
+    <message>
+        <source>The installation needs its Oracle instance</source>
+        <translation>Instalacija potrebuje instanco Oracla</translation>
+    </message>
+    <message>
+        <source>%1 holds at most %2 characters</source>
+        <translation>%1 sprejme največ %2 znakov</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Uporabnik</translation>
+    </message>
+    <message>
+        <source>The password of %1 is empty</source>
+        <translation>Geslo uporabnika %1 je prazno</translation>
+    </message>
+    <message>
+        <source>The password of %1 holds a double quote, which an Oracle password cannot</source>
+        <translation>Geslo uporabnika %1 vsebuje dvojni narekovaj, ki ga geslo v Oraclu ne more imeti</translation>
+    </message>
+    <message>
+        <source>The status of installation %1 was not written: no such installation</source>
+        <translation>Stanje instalacije %1 ni zapisano: te instalacije ni</translation>
+    </message>
+    <message>
+        <source>The status of installation %1 was not written: %2</source>
+        <translation>Stanje instalacije %1 ni zapisano: %2</translation>
+    </message>
 </context>
 <context>
     <name>vexa::scripts::Cutter</name>
@@ -801,8 +933,8 @@
         <translation>Uporabnik</translation>
     </message>
     <message>
-        <source>No object of %1 matches the filter &quot;%2&quot; and the types &quot;%3&quot;; nothing was granted or revoked</source>
-        <translation>Noben objekt lastnika %1 ne ustreza filtru &quot;%2&quot; in tipom &quot;%3&quot;; nobena pravica ni bila dodana ali odvzeta</translation>
+        <source>No object of %1 matches the filter "%2" and the types "%3"; nothing was granted or revoked</source>
+        <translation>Noben objekt lastnika %1 ne ustreza filtru "%2" in tipom "%3"; nobena pravica ni bila dodana ali odvzeta</translation>
     </message>
     <message>
         <source>Rights of %1 to %2 failed on: %3</source>
@@ -812,8 +944,8 @@
 <context>
     <name>vexa::scripts::InvalidObjects</name>
     <message>
-        <source>&quot;%1&quot; is not a type of object that can be compiled or dropped here</source>
-        <translation>&quot;%1&quot; ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo</translation>
+        <source>"%1" is not a type of object that can be compiled or dropped here</source>
+        <translation>"%1" ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo</translation>
     </message>
     <message>
         <source>The object has no name</source>
@@ -827,7 +959,7 @@
 <context>
     <name>vexa::scripts::ScriptRunner</name>
     <message>
-        <source> DOESN&apos;T  EXISTS !</source>
+        <source> DOESN'T  EXISTS !</source>
         <translation> NE OBSTAJA !</translation>
     </message>
     <message>
@@ -892,8 +1024,8 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
 <context>
     <name>vexa::shell</name>
     <message>
-        <source>&apos;%1&apos; is not a valid integer value (%2 in section [%3] of %4)</source>
-        <translation>&apos;%1&apos; ni veljavno celo število (%2 v razdelku [%3] datoteke %4)</translation>
+        <source>'%1' is not a valid integer value (%2 in section [%3] of %4)</source>
+        <translation>'%1' ni veljavno celo število (%2 v razdelku [%3] datoteke %4)</translation>
     </message>
     <message>
         <source>ERROR</source>
@@ -980,7 +1112,7 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>Odprta transakcija. Shranjevanje ni možno!</translation>
     </message>
     <message>
-        <source>Parameter table VEXA_UTIL.KALMIRASYS doesn&apos;t exists</source>
+        <source>Parameter table VEXA_UTIL.KALMIRASYS doesn't exists</source>
         <translation>Tabela parametrov VEXA_UTIL.KALMIRASYS ne obstaja!</translation>
     </message>
     <message>
@@ -996,20 +1128,20 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>Napaka pri shranjevanje v datoteko:  </translation>
     </message>
     <message>
-        <source>Top: &quot;%1&quot; is not a whole number.</source>
-        <translation>Vrh: &quot;%1&quot; ni celo število.</translation>
+        <source>Top: "%1" is not a whole number.</source>
+        <translation>Vrh: "%1" ni celo število.</translation>
     </message>
     <message>
-        <source>Left: &quot;%1&quot; is not a whole number.</source>
-        <translation>Levo: &quot;%1&quot; ni celo število.</translation>
+        <source>Left: "%1" is not a whole number.</source>
+        <translation>Levo: "%1" ni celo število.</translation>
     </message>
     <message>
         <source>Shortcut %1 has no key.</source>
         <translation>Okrajšava %1 nima tipke.</translation>
     </message>
     <message>
-        <source>Shortcut %1 (&quot;%2&quot;)</source>
-        <translation>Okrajšava %1 (&quot;%2&quot;)</translation>
+        <source>Shortcut %1 ("%2")</source>
+        <translation>Okrajšava %1 ("%2")</translation>
     </message>
     <message>
         <source>%1: a key is one character.</source>
@@ -1020,12 +1152,12 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>%1: tipka je uporabljena dvakrat.</translation>
     </message>
     <message>
-        <source>%1: a line of the text begins with &quot;#&quot; or &quot;/&quot;.</source>
-        <translation>%1: vrstica besedila se začne z &quot;#&quot; ali &quot;/&quot;.</translation>
+        <source>%1: a line of the text begins with "#" or "/".</source>
+        <translation>%1: vrstica besedila se začne z "#" ali "/".</translation>
     </message>
     <message>
-        <source>Macro %1 (&quot;%2&quot;)</source>
-        <translation>Makro %1 (&quot;%2&quot;)</translation>
+        <source>Macro %1 ("%2")</source>
+        <translation>Makro %1 ("%2")</translation>
     </message>
     <message>
         <source>%1: the caption is longer than %2 characters.</source>
@@ -1036,7 +1168,7 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>%1: napis ima prelom vrstice.</translation>
     </message>
     <message>
-        <source>%1 shortcuts and %2 macros past the editors&apos; limits (%3 and %4) are kept in the file but not offered in the editors.</source>
+        <source>%1 shortcuts and %2 macros past the editors' limits (%3 and %4) are kept in the file but not offered in the editors.</source>
         <translation>Okrajšave (%1) in makroji (%2) nad mejo urejevalnikov (%3 in %4) ostanejo v datoteki, v urejevalnikih pa jih ni.</translation>
     </message>
 </context>
@@ -1065,8 +1197,8 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>NAPAKA PRI DOVOLJENJU ZA PRIJAVO!</translation>
     </message>
     <message>
-        <source>The mode must be ENABLE or DISABLE, not &quot;%1&quot;.</source>
-        <translation>Način mora biti ENABLE ali DISABLE, ne &quot;%1&quot;.</translation>
+        <source>The mode must be ENABLE or DISABLE, not "%1".</source>
+        <translation>Način mora biti ENABLE ali DISABLE, ne "%1".</translation>
     </message>
 </context>
 <context>
@@ -1174,6 +1306,102 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <source>The refresh script %1 cannot be read: %2</source>
         <translation>Skripte za osvežitev %1 ni mogoče prebrati: %2</translation>
     </message>
+    <message>
+        <source>Some of indexes are broken !</source>
+        <translation>Nekateri indexi na tabeli so pokvarjeni !</translation>
+    </message>
+    <message>
+        <source>Table does not exists</source>
+        <translation>Tabela ne obstaja</translation>
+    </message>
+    <message>
+        <source>Counting</source>
+        <translation>Štetje zapisov</translation>
+    </message>
+    <message>
+        <source>The search was stopped</source>
+        <translation>Iskanje je bilo prekinjeno</translation>
+    </message>
+    <message>
+        <source>"%1" is not one of Oracle's scalar types</source>
+        <translation>"%1" ni eden od Oraclovih skalarnih tipov</translation>
+    </message>
+    <message>
+        <source>The length must be a positive whole number, not "%1"</source>
+        <translation>Dolžina mora biti pozitivno celo število, ne "%1"</translation>
+    </message>
+    <message>
+        <source>Old and New must both be given</source>
+        <translation>Staro in Novo morata biti podana</translation>
+    </message>
+    <message>
+        <source>PROCEDURE %1_%2.sql  IS CREATED !</source>
+        <translation>PROCEDURA %1_%2.sql  JE KREIRANA !</translation>
+    </message>
+    <message>
+        <source>line %1: "%2" is not a sign and three names (owner, table, column)</source>
+        <translation>vrstica %1: "%2" ni znak in tri imena (lastnik, tabela, kolona)</translation>
+    </message>
+    <message>
+        <source>No row lies before the damage: nothing to move</source>
+        <translation>Pred napako ni nobenega zapisa: ničesar ni za prenos</translation>
+    </message>
+    <message>
+        <source>The index %1 has no columns</source>
+        <translation>Indeks %1 nima kolon</translation>
+    </message>
+    <message>
+        <source>Nothing was moved, both tables are as they were: %1</source>
+        <translation>Nič ni bilo preneseno, obe tabeli sta ostali nespremenjeni: %1</translation>
+    </message>
+    <message>
+        <source>New table</source>
+        <translation>Nova tabela</translation>
+    </message>
+    <message>
+        <source>The table %1 exists already</source>
+        <translation>Tabela %1 že obstaja</translation>
+    </message>
+    <message>
+        <source>Rows moved: %1, left in the damaged table: %2</source>
+        <translation>Prenesenih zapisov: %1, ostalo v pokvarjeni tabeli: %2</translation>
+    </message>
+    <message>
+        <source>(stopped; the rows moved so far are committed)</source>
+        <translation>(ustavljeno; doslej preneseni zapisi so potrjeni)</translation>
+    </message>
+    <message>
+        <source>Validation failed</source>
+        <translation>Validacija ni uspela</translation>
+    </message>
+    <message>
+        <source>Owner is empty!</source>
+        <translation>Lastnik je prazen!</translation>
+    </message>
+    <message>
+        <source>END OF ANALYZING TABLES</source>
+        <translation>KONEC ANALIZIRANJA TABEL</translation>
+    </message>
+    <message>
+        <source>The owner %1 does not exist</source>
+        <translation>Lastnik %1 ne obstaja</translation>
+    </message>
+    <message>
+        <source>INVALID_ROWS could not be emptied or created: %1</source>
+        <translation>Tabele INVALID_ROWS ni bilo mogoče izprazniti ali ustvariti: %1</translation>
+    </message>
+    <message>
+        <source>%1: validation failed: %2</source>
+        <translation>%1: validacija ni uspela: %2</translation>
+    </message>
+    <message>
+        <source>%1: skipped, the table is gone: %2</source>
+        <translation>%1: izpuščeno, tabele ni več: %2</translation>
+    </message>
+    <message>
+        <source>%1.%2: invalid row %3</source>
+        <translation>%1.%2: neveljaven zapis %3</translation>
+    </message>
 </context>
 <context>
     <name>vexa::structure::DisabledKeys</name>
@@ -1252,8 +1480,8 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>za NOT mora stati NULL, LIKE, IN ali BETWEEN</translation>
     </message>
     <message>
-        <source>&apos;&apos; is an empty text, which the server keeps as NULL; write NULL to find empty values</source>
-        <translation>&apos;&apos; je prazen niz, ki ga strežnik hrani kot NULL; za prazne vrednosti vpiši NULL</translation>
+        <source>'' is an empty text, which the server keeps as NULL; write NULL to find empty values</source>
+        <translation>'' je prazen niz, ki ga strežnik hrani kot NULL; za prazne vrednosti vpiši NULL</translation>
     </message>
     <message>
         <source>%1 is not a number</source>
@@ -1289,7 +1517,7 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     </message>
     <message>
         <source>value: equal (a text with % or _ is a pattern)
-&apos;value&apos;: exactly this text
+'value': exactly this text
 = &lt;&gt; &lt; &gt; &lt;= &gt;= value
 LIKE pattern, NOT LIKE pattern
 IN (value, value, ...), NOT IN (...)
@@ -1297,7 +1525,7 @@ BETWEEN value AND value
 NULL, NOT NULL
 A date without a time finds the whole day.</source>
         <translation>vrednost: enako (niz z % ali _ je vzorec)
-&apos;vrednost&apos;: natanko ta niz
+'vrednost': natanko ta niz
 = &lt;&gt; &lt; &gt; &lt;= &gt;= vrednost
 LIKE vzorec, NOT LIKE vzorec
 IN (vrednost, vrednost, ...), NOT IN (...)
@@ -1371,8 +1599,8 @@ Datum brez ure najde cel dan.</translation>
         <translation>Povezava na bazo</translation>
     </message>
     <message>
-        <source>A line of a query is &quot;#&quot;, which ends a level in the file: the definition cannot be saved.</source>
-        <translation>Vrstica poizvedbe je &quot;#&quot;, ki v datoteki konča nivo: definicije ni mogoče shraniti.</translation>
+        <source>A line of a query is "#", which ends a level in the file: the definition cannot be saved.</source>
+        <translation>Vrstica poizvedbe je "#", ki v datoteki konča nivo: definicije ni mogoče shraniti.</translation>
     </message>
     <message>
         <source>Cannot write %1: %2</source>
@@ -1391,8 +1619,8 @@ Datum brez ure najde cel dan.</translation>
         <translation>Glavna poizvedba ima lahko največ %1 parametre; :%2 je odveč.</translation>
     </message>
     <message>
-        <source>%1 must be a whole number, not &quot;%2&quot;.</source>
-        <translation>%1 mora biti celo število, ne &quot;%2&quot;.</translation>
+        <source>%1 must be a whole number, not "%2".</source>
+        <translation>%1 mora biti celo število, ne "%2".</translation>
     </message>
     <message>
         <source>The master query does not select %1, which the detail follows.</source>

@@ -9,6 +9,44 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::BuilderHelpPage</name>
+    <message>
+        <source>Hints</source>
+        <translation>Namigi</translation>
+    </message>
+    <message>
+        <source>Queries</source>
+        <translation>Poizvedbe</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::CallBuilderPage</name>
+    <message>
+        <source>User:</source>
+        <translation>Upor:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ime:</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Osveži</translation>
+    </message>
+    <message>
+        <source>&amp;Prepare Statement</source>
+        <translation>&amp;Pripravi stavek</translation>
+    </message>
+    <message>
+        <source>Overload %1</source>
+        <translation>Različica %1</translation>
+    </message>
+    <message>
+        <source>A statement is running; try again when it has ended.</source>
+        <translation>Stavek se izvaja; poskusite znova, ko se konča.</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::EditPLTools</name>
     <message>
         <source>Structure</source>
@@ -301,6 +339,29 @@
     <message>
         <source>Deleted</source>
         <translation>Brisane</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::SelectBuilderPage</name>
+    <message>
+        <source>User:</source>
+        <translation>Upor:</translation>
+    </message>
+    <message>
+        <source>Table:</source>
+        <translation>Tabela:</translation>
+    </message>
+    <message>
+        <source>Live query</source>
+        <translation>"Live" stavek</translation>
+    </message>
+    <message>
+        <source>Statement</source>
+        <translation>Stavek</translation>
+    </message>
+    <message>
+        <source>A statement is running; try again when it has ended.</source>
+        <translation>Stavek se izvaja; poskusite znova, ko se konča.</translation>
     </message>
 </context>
 <context>
@@ -649,7 +710,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Pomožna shema VEXA_UTIL</translation>
     </message>
     <message>
-        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program&apos;s parameters</source>
+        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program's parameters</source>
         <translation>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): parametri programa</translation>
     </message>
     <message>
@@ -661,7 +722,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>VEXA_UTIL.VEXA_EXS: stavki shranjenih skript in njihova stanja</translation>
     </message>
     <message>
-        <source>vexa_util.vexa_hist: the worksheet&apos;s statement history</source>
+        <source>vexa_util.vexa_hist: the worksheet's statement history</source>
         <translation>vexa_util.vexa_hist: zgodovina stavkov poizvedb</translation>
     </message>
     <message>
@@ -681,7 +742,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteke ob programu</translation>
     </message>
     <message>
-        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site&apos;s selector passwords and login key</source>
+        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site's selector passwords and login key</source>
         <translation>MONITOR.INI: nastavitve; razdelki BAZA_&lt;alias&gt; hranijo shrambo gesel, razdelek PASSWORDS gesla izbirnikov in prijavni ključ lokacije</translation>
     </message>
     <message>
@@ -841,8 +902,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Vrstica, ki se začne z /, zaključi ukaz; vrstica z -- v prvem stolpcu se izpusti</translation>
     </message>
     <message>
-        <source>#DECLARE NAME value (or &quot;value&quot;): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
-        <translation>#DECLARE IME vrednost (ali &quot;vrednost&quot;): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
+        <source>#DECLARE NAME value (or "value"): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
+        <translation>#DECLARE IME vrednost (ali "vrednost"): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
     </message>
     <message>
         <source>#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when the condition runs without error (with REZULTAT: when its first column is not 0)</source>
@@ -857,7 +918,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>#PL/SQL#datoteka: vsebina datoteke se izvede kot en ukaz</translation>
     </message>
     <message>
-        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table&apos;s primary key</source>
+        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table's primary key</source>
         <translation>#ENABLE#[lastnik.]tabela, #DISABLE#[lastnik.]tabela: vklop ali izklop tujih ključev, ki kažejo na primarni ključ tabele</translation>
     </message>
     <message>
@@ -865,7 +926,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Geslo v vrstici CONNECT</translation>
     </message>
     <message>
-        <source>1 to 5: the stored password, else the site&apos;s password SELECTOR1..5</source>
+        <source>1 to 5: the stored password, else the site's password SELECTOR1..5</source>
         <translation>1 do 5: shranjeno geslo, sicer geslo SELECTOR1..5 lokacije</translation>
     </message>
     <message>
@@ -873,7 +934,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>X: samo shranjeno geslo</translation>
     </message>
     <message>
-        <source>Y: the stored password, else the utility schema&apos;s password</source>
+        <source>Y: the stored password, else the utility schema's password</source>
         <translation>Y: shranjeno geslo, sicer geslo sheme VEXA_UTIL</translation>
     </message>
     <message>
@@ -901,7 +962,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
     </message>
     <message>
-        <source>VERSION file owner [types]: compare the owner&apos;s PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
+        <source>VERSION file owner [types]: compare the owner's PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
         <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
     </message>
     <message>
@@ -909,11 +970,11 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>SISTEM [datoteka]: pregled sistema; poročilo in kopija zgodovine shranjevanj se zapišeta v mapo datoteke (privzeto v mapo poročil), ugotovitev označi ime z !, nedokončan pregled je napaka</translation>
     </message>
     <message>
-        <source>SHOWLOG kind: this month&apos;s log of the kind in the log viewer; a log that cannot be read fails the command</source>
+        <source>SHOWLOG kind: this month's log of the kind in the log viewer; a log that cannot be read fails the command</source>
         <translation>SHOWLOG tip: dnevnik tega meseca izbranega tipa v pregledovalniku dnevnika; dnevnik, ki ga ni mogoče prebrati, je napaka ukaza</translation>
     </message>
     <message>
-        <source>COMPARE reference current [differences]: generate the structure of KALM&apos;s tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
+        <source>COMPARE reference current [differences]: generate the structure of KALM's tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
         <translation>COMPARE referenca trenutna [razlike]: ustvari strukturo tabel KALM v datoteko trenutna, jo primerja z referenco in zapiše poročilo o razlikah; razlike ukaza ne označijo kot neuspešnega</translation>
     </message>
     <message>
@@ -925,7 +986,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>IZVEDISQL datoteka: izvedi ukaze datoteke skripte in zapiši dnevnik izvajanja (poročilo vrste QU); neuspešen ukaz pomeni neuspeh ukaza</translation>
     </message>
     <message>
-        <source>CHECK_TABLES [owner|NULL] [filter|NULL] [CASCADE]: validate the structure of the owner&apos;s tables whose names begin with the filter (default the current owner, every table); a failed table or a row in INVALID_ROWS fails the command</source>
+        <source>CHECK_TABLES [owner|NULL] [filter|NULL] [CASCADE]: validate the structure of the owner's tables whose names begin with the filter (default the current owner, every table); a failed table or a row in INVALID_ROWS fails the command</source>
         <translation>CHECK_TABLES [lastnik|NULL] [filter|NULL] [CASCADE]: validacija strukture lastnikovih tabel, katerih imena se začnejo s filtrom (privzeto trenutni lastnik, vse tabele); neuspela tabela ali zapis v INVALID_ROWS pomeni neuspeh ukaza</translation>
     </message>
     <message>
@@ -971,7 +1032,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
 <context>
     <name>vexa::ui::TfmBeriFile</name>
     <message>
-        <source>Read  Oracle&apos;s file</source>
+        <source>Read  Oracle's file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1427,8 +1488,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteka ne obstaja</translation>
     </message>
     <message>
-        <source>NO ACTIVE FILE!  USE &quot;SAVE AS&quot; OPTION</source>
-        <translation>Ni aktivne datoteke!  Izberi &quot;SHRANI KOT&quot; OPCIJO</translation>
+        <source>NO ACTIVE FILE!  USE "SAVE AS" OPTION</source>
+        <translation>Ni aktivne datoteke!  Izberi "SHRANI KOT" OPCIJO</translation>
     </message>
     <message>
         <source>Break</source>
@@ -1660,8 +1721,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Finish Transaction!</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a date (DD.MM.YYYY)</source>
-        <translation>&quot;%1&quot; ni datum (DD.MM.YYYY)</translation>
+        <source>"%1" is not a date (DD.MM.YYYY)</source>
+        <translation>"%1" ni datum (DD.MM.YYYY)</translation>
     </message>
     <message>
         <source>Delete the installation %1?</source>
@@ -1794,7 +1855,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Prikaži KALMIRA log</translation>
     </message>
     <message>
-        <source>Show Oracle&apos;s file</source>
+        <source>Show Oracle's file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1886,7 +1947,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Monitor</translation>
     </message>
     <message>
-        <source>Table&apos;s length</source>
+        <source>Table's length</source>
         <translation>Dolžine tabel</translation>
     </message>
     <message>
@@ -2179,8 +2240,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Vseh %1 zapisov je bilo mogoče prebrati</translation>
     </message>
     <message>
-        <source>Rownum&lt; must be a positive whole number, not &quot;%1&quot;</source>
-        <translation>Rownum&lt; mora biti pozitivno celo število, ne &quot;%1&quot;</translation>
+        <source>Rownum&lt; must be a positive whole number, not "%1"</source>
+        <translation>Rownum&lt; mora biti pozitivno celo število, ne "%1"</translation>
     </message>
     <message>
         <source>Rows moved: %1, left: %2</source>
@@ -2533,7 +2594,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Postavi status brisan na vse izbranih skriptah</translation>
     </message>
     <message>
-        <source>Set status &quot;NOT EXECUTED&quot; on choosen scripts</source>
+        <source>Set status "NOT EXECUTED" on choosen scripts</source>
         <translation>Postavi status neizvedeno na vseh izbranih skriptah</translation>
     </message>
     <message>
@@ -2949,8 +3010,8 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Akcija</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
-        <translation>&quot;%1&quot; ni najden.</translation>
+        <source>"%1" was not found.</source>
+        <translation>"%1" ni najden.</translation>
     </message>
     <message>
         <source>The log window was closed before its log was read</source>
@@ -3106,7 +3167,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>menu</comment>
-        <translation>&quot;Live&quot; poizvedba</translation>
+        <translation>"Live" poizvedba</translation>
     </message>
     <message>
         <source>History</source>
@@ -3139,7 +3200,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>hint</comment>
-        <translation>&quot;Live&quot; poizvedba</translation>
+        <translation>"Live" poizvedba</translation>
     </message>
     <message>
         <source>Save command to history</source>
