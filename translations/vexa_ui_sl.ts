@@ -293,12 +293,102 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::SmallJobStrip</name>
+    <message>
+        <source>&amp;Start Job</source>
+        <translation>Vključi opravilo</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Job</source>
+        <translation>Zaključi opravilo</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>JOB : </source>
+        <translation>Opravilo:</translation>
+    </message>
+    <message>
+        <source>User : </source>
+        <translation>Uporabnik :</translation>
+    </message>
+    <message>
+        <source>Last Date: </source>
+        <translation>Zadnji datum:</translation>
+    </message>
+    <message>
+        <source>Next Date: </source>
+        <translation>Naslednji datum:</translation>
+    </message>
+    <message>
+        <source>Broken :</source>
+        <translation>Ukinjen :</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::StructureUi</name>
     <message>
         <source>The main session holds uncommitted changes (here or in a worksheet).
 The statement commits them. Continue?</source>
         <translation>Glavna seja ima nepotrjene spremembe (tu ali v delovnem listu).
 Ukaz jih potrdi. Nadaljujem?</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TFmDolTabel</name>
+    <message>
+        <source>Calculate Tables size</source>
+        <translation>Izračunaj dolžine tabel</translation>
+    </message>
+    <message>
+        <source>SETUP</source>
+        <translation>NASTAVITVE</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>Owners:</source>
+        <translation>Lastniki:</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>Dan:</translation>
+    </message>
+    <message>
+        <source>From  (hour): </source>
+        <translation>OD  (ura):</translation>
+    </message>
+    <message>
+        <source>To  (hour) :</source>
+        <translation>DO  (ura):</translation>
+    </message>
+    <message>
+        <source>Records &gt;:</source>
+        <translation>Zapisov&gt; :</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Prekliči</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Wrong DATE !</source>
+        <translation>Napačen datum !</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no whole number.</source>
+        <translation>&quot;%1&quot; ni celo število.</translation>
     </message>
 </context>
 <context>
@@ -638,7 +728,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Pomožna shema VEXA_UTIL</translation>
     </message>
     <message>
-        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program's parameters</source>
+        <source>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): the program&apos;s parameters</source>
         <translation>VEXA_UTIL.KALMIRASYS (SYSSPREM, SYSVRED, SYSOPIS): parametri programa</translation>
     </message>
     <message>
@@ -650,7 +740,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>VEXA_UTIL.VEXA_EXS: stavki shranjenih skript in njihova stanja</translation>
     </message>
     <message>
-        <source>vexa_util.vexa_hist: the worksheet's statement history</source>
+        <source>vexa_util.vexa_hist: the worksheet&apos;s statement history</source>
         <translation>vexa_util.vexa_hist: zgodovina stavkov poizvedb</translation>
     </message>
     <message>
@@ -670,7 +760,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteke ob programu</translation>
     </message>
     <message>
-        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site's selector passwords and login key</source>
+        <source>MONITOR.INI: settings; sections BAZA_&lt;alias&gt; hold the password store, section PASSWORDS the site&apos;s selector passwords and login key</source>
         <translation>MONITOR.INI: nastavitve; razdelki BAZA_&lt;alias&gt; hranijo shrambo gesel, razdelek PASSWORDS gesla izbirnikov in prijavni ključ lokacije</translation>
     </message>
     <message>
@@ -838,8 +928,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Vrstica, ki se začne z /, zaključi ukaz; vrstica z -- v prvem stolpcu se izpusti</translation>
     </message>
     <message>
-        <source>#DECLARE NAME value (or "value"): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
-        <translation>#DECLARE IME vrednost (ali "vrednost"): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
+        <source>#DECLARE NAME value (or &quot;value&quot;): a variable; :NAME: in later statements of the file takes its value (at most 20)</source>
+        <translation>#DECLARE IME vrednost (ali &quot;vrednost&quot;): spremenljivka; :IME: v naslednjih ukazih datoteke dobi njeno vrednost (največ 20)</translation>
     </message>
     <message>
         <source>#IF[n] condition #ENDIF statement: the statement and the next n-1 are stored only when the condition runs without error (with REZULTAT: when its first column is not 0)</source>
@@ -854,7 +944,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>#PL/SQL#datoteka: vsebina datoteke se izvede kot en ukaz</translation>
     </message>
     <message>
-        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table's primary key</source>
+        <source>#ENABLE#[owner.]table, #DISABLE#[owner.]table: switch on or off the foreign keys that reference the table&apos;s primary key</source>
         <translation>#ENABLE#[lastnik.]tabela, #DISABLE#[lastnik.]tabela: vklop ali izklop tujih ključev, ki kažejo na primarni ključ tabele</translation>
     </message>
     <message>
@@ -862,7 +952,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Geslo v vrstici CONNECT</translation>
     </message>
     <message>
-        <source>1 to 5: the stored password, else the site's password SELECTOR1..5</source>
+        <source>1 to 5: the stored password, else the site&apos;s password SELECTOR1..5</source>
         <translation>1 do 5: shranjeno geslo, sicer geslo SELECTOR1..5 lokacije</translation>
     </message>
     <message>
@@ -870,7 +960,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>X: samo shranjeno geslo</translation>
     </message>
     <message>
-        <source>Y: the stored password, else the utility schema's password</source>
+        <source>Y: the stored password, else the utility schema&apos;s password</source>
         <translation>Y: shranjeno geslo, sicer geslo sheme VEXA_UTIL</translation>
     </message>
     <message>
@@ -898,7 +988,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>GRANT lastnik uporabnik: dodeli pravice na vseh objektih lastnika uporabniku; neuspeli objekti so navedeni in ukaz ne uspe</translation>
     </message>
     <message>
-        <source>VERSION file owner [types]: compare the owner's PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
+        <source>VERSION file owner [types]: compare the owner&apos;s PL/SQL objects with file.VER; on a match the file becomes file.COP, on a difference the window stays open</source>
         <translation>VERSION datoteka lastnik [tipi]: primerja PL/SQL objekte lastnika z datoteka.VER; ob ujemanju datoteka postane datoteka.COP, ob razliki okno ostane odprto</translation>
     </message>
     <message>
@@ -906,11 +996,11 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>SISTEM [datoteka]: pregled sistema; poročilo in kopija zgodovine shranjevanj se zapišeta v mapo datoteke (privzeto v mapo poročil), ugotovitev označi ime z !, nedokončan pregled je napaka</translation>
     </message>
     <message>
-        <source>SHOWLOG kind: this month's log of the kind in the log viewer; a log that cannot be read fails the command</source>
+        <source>SHOWLOG kind: this month&apos;s log of the kind in the log viewer; a log that cannot be read fails the command</source>
         <translation>SHOWLOG tip: dnevnik tega meseca izbranega tipa v pregledovalniku dnevnika; dnevnik, ki ga ni mogoče prebrati, je napaka ukaza</translation>
     </message>
     <message>
-        <source>COMPARE reference current [differences]: generate the structure of KALM's tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
+        <source>COMPARE reference current [differences]: generate the structure of KALM&apos;s tables into current, compare it with the reference and write the differences report; differences do not fail the command</source>
         <translation>COMPARE referenca trenutna [razlike]: ustvari strukturo tabel KALM v datoteko trenutna, jo primerja z referenco in zapiše poročilo o razlikah; razlike ukaza ne označijo kot neuspešnega</translation>
     </message>
     <message>
@@ -924,6 +1014,13 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>CHECK_TABLES: reported as not available; the program stays open</source>
         <translation>CHECK_TABLES: javljeno kot ni na voljo; program ostane odprt</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmAly</name>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
     </message>
 </context>
 <context>
@@ -964,7 +1061,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
 <context>
     <name>vexa::ui::TfmBeriFile</name>
     <message>
-        <source>Read  Oracle's file</source>
+        <source>Read  Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1420,8 +1517,8 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Datoteka ne obstaja</translation>
     </message>
     <message>
-        <source>NO ACTIVE FILE!  USE "SAVE AS" OPTION</source>
-        <translation>Ni aktivne datoteke!  Izberi "SHRANI KOT" OPCIJO</translation>
+        <source>NO ACTIVE FILE!  USE &quot;SAVE AS&quot; OPTION</source>
+        <translation>Ni aktivne datoteke!  Izberi &quot;SHRANI KOT&quot; OPCIJO</translation>
     </message>
     <message>
         <source>Break</source>
@@ -1579,6 +1676,282 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     </message>
 </context>
 <context>
+    <name>vexa::ui::TfmLock</name>
+    <message>
+        <source>Browse current actions</source>
+        <translation>Trenutne akcije</translation>
+    </message>
+    <message>
+        <source>Action history</source>
+        <translation>Zgodovina zaklepanj</translation>
+    </message>
+    <message>
+        <source>Locking parameters</source>
+        <translation>Parametri za zaklepanje</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Rezultati</translation>
+    </message>
+    <message>
+        <source>Connection : </source>
+        <translation>Povezava : </translation>
+    </message>
+    <message>
+        <source>Type : </source>
+        <translation>Objekt : </translation>
+    </message>
+    <message>
+        <source>User :</source>
+        <translation>User :</translation>
+    </message>
+    <message>
+        <source>Content: </source>
+        <translation>Content: </translation>
+    </message>
+    <message>
+        <source>Semaphor</source>
+        <translation>Semafor</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>&amp;Prepare</source>
+        <translation>Pripravi</translation>
+    </message>
+    <message>
+        <source>&amp;List</source>
+        <translation>Prikaži</translation>
+    </message>
+    <message>
+        <source>&amp;Erase current connection</source>
+        <translation>Briši semaforje tren.povezave</translation>
+    </message>
+    <message>
+        <source>Check summary</source>
+        <translation>Poglej seštevek</translation>
+    </message>
+    <message>
+        <source>All : </source>
+        <translation>Vseh:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Nazaj</translation>
+    </message>
+    <message>
+        <source>Connection :</source>
+        <translation>Povezava:</translation>
+    </message>
+    <message>
+        <source>Type :</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>Value:</source>
+        <translation>Vrednost:</translation>
+    </message>
+    <message>
+        <source>Date :</source>
+        <translation>Datum&gt;=</translation>
+    </message>
+    <message>
+        <source>Ura od :</source>
+        <translation>Ura od :</translation>
+    </message>
+    <message>
+        <source>Ura do :</source>
+        <translation>Ura do :</translation>
+    </message>
+    <message>
+        <source>Duration&gt;=</source>
+        <translation>Trajanje&gt;=</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Prepare</source>
+        <translation>Pripravi</translation>
+    </message>
+    <message>
+        <source>Prepare fro print</source>
+        <translation>Prepare fro print</translation>
+    </message>
+    <message>
+        <source>Double click - take value</source>
+        <translation>Double click - take value</translation>
+    </message>
+    <message>
+        <source>Lock (Z#)</source>
+        <translation>Zakleni (Z#)</translation>
+    </message>
+    <message>
+        <source>Unlock (O#)</source>
+        <translation>Odkleni (O#)</translation>
+    </message>
+    <message>
+        <source>Unlock Immediate (D#)</source>
+        <translation>Odkleni nasilno (D#)</translation>
+    </message>
+    <message>
+        <source>Unlock All (F#)</source>
+        <translation>Odkleni vse  (F#)</translation>
+    </message>
+    <message>
+        <source>Check (S#)</source>
+        <translation>Preveri status semaforjev (S#)</translation>
+    </message>
+    <message>
+        <source>Show (P#)</source>
+        <translation>Prikaz semaforjev  (P#)</translation>
+    </message>
+    <message>
+        <source>End (K#)</source>
+        <translation> (K#)</translation>
+    </message>
+    <message>
+        <source>Interest (AI#)</source>
+        <translation>Notifikacija (AI#)</translation>
+    </message>
+    <message>
+        <source>Delete (AB#)</source>
+        <translation>Brisanje notifikacije (AB#)</translation>
+    </message>
+    <message>
+        <source>Enable Alarm (AE#)</source>
+        <translation>Alarmi vklopljeni (AE#)</translation>
+    </message>
+    <message>
+        <source>DisableAlarm (AD#)</source>
+        <translation>Alarmi izklopljeni (AD#)</translation>
+    </message>
+    <message>
+        <source>Show (AS#)</source>
+        <translation>Prikaz alarmov (AS#)</translation>
+    </message>
+    <message>
+        <source>Notify (AA#)</source>
+        <translation>Notify (AA#)</translation>
+    </message>
+    <message>
+        <source>Delete log &lt;</source>
+        <translation>Briši log &lt;</translation>
+    </message>
+    <message>
+        <source>Delete log &lt;</source>
+        <comment>button</comment>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>&amp;Delete complete Log</source>
+        <translation>Brisanje celotnih logov</translation>
+    </message>
+    <message>
+        <source>&amp;List all open Locks</source>
+        <translation>Prikaz odprtih semaforjev</translation>
+    </message>
+    <message>
+        <source>&amp;Detailed statistic</source>
+        <translation>&amp;Detailed statistic</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Nr.:</source>
+        <translation>Nr.:</translation>
+    </message>
+    <message>
+        <source>is a whole number of seconds, not &quot;%1&quot;.</source>
+        <translation>je celo število sekund, ne &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The first %1 rows are shown.</source>
+        <translation>Prikazanih je prvih %1 vrstic.</translation>
+    </message>
+    <message>
+        <source>First, prepare data with Refresh button !</source>
+        <translation>Najprej pripravi podatke z gumbom Osveži !</translation>
+    </message>
+    <message>
+        <source>Wrong DATE !</source>
+        <translation>Napačen datum !</translation>
+    </message>
+    <message>
+        <source>aiLockingMode  : </source>
+        <translation>aiLockingMode  : </translation>
+    </message>
+    <message>
+        <source>LockEnabled  : </source>
+        <translation>LockEnabled  : </translation>
+    </message>
+    <message>
+        <source>AlarmEnabled  : </source>
+        <translation>AlarmEnabled  : </translation>
+    </message>
+    <message>
+        <source>aiLockingDurationTime  : </source>
+        <translation>aiLockingDurationTime  : </translation>
+    </message>
+    <message>
+        <source>minutes (min. 10)</source>
+        <translation>minutes (min. 10)</translation>
+    </message>
+    <message>
+        <source>aiLockingCleaningPeriod : </source>
+        <translation>aiLockingCleaningPeriod : </translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>aiLockingPreserveLocks  : </source>
+        <translation>aiLockingPreserveLocks  : </translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Job_queue_processes : </source>
+        <translation>Job_queue_processes : </translation>
+    </message>
+    <message>
+        <source>Save (Change)</source>
+        <translation>Spremeni</translation>
+    </message>
+    <message>
+        <source>Change job_queue_processes from %1 to %2?</source>
+        <translation>Spremenim job_queue_processes iz %1 v %2?</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::TfmLongLogins</name>
     <message>
         <source>Logins smaller than...</source>
@@ -1708,7 +2081,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Prikaži KALMIRA log</translation>
     </message>
     <message>
-        <source>Show Oracle's file</source>
+        <source>Show Oracle&apos;s file</source>
         <translation>Prikaži Oracle datoteko</translation>
     </message>
     <message>
@@ -1800,7 +2173,7 @@ Ukaz jih potrdi. Nadaljujem?</translation>
         <translation>Monitor</translation>
     </message>
     <message>
-        <source>Table's length</source>
+        <source>Table&apos;s length</source>
         <translation>Dolžine tabel</translation>
     </message>
     <message>
@@ -2336,7 +2709,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Postavi status brisan na vse izbranih skriptah</translation>
     </message>
     <message>
-        <source>Set status "NOT EXECUTED" on choosen scripts</source>
+        <source>Set status &quot;NOT EXECUTED&quot; on choosen scripts</source>
         <translation>Postavi status neizvedeno na vseh izbranih skriptah</translation>
     </message>
     <message>
@@ -2701,8 +3074,8 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
         <translation>Akcija</translation>
     </message>
     <message>
-        <source>"%1" was not found.</source>
-        <translation>"%1" ni najden.</translation>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>&quot;%1&quot; ni najden.</translation>
     </message>
     <message>
         <source>The log window was closed before its log was read</source>
@@ -2858,7 +3231,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>menu</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>History</source>
@@ -2891,7 +3264,7 @@ Jo želite nadaljevati (izvesti neizvedene ukaze)?</translation>
     <message>
         <source>Make Query Live</source>
         <comment>hint</comment>
-        <translation>"Live" poizvedba</translation>
+        <translation>&quot;Live&quot; poizvedba</translation>
     </message>
     <message>
         <source>Save command to history</source>
