@@ -171,6 +171,10 @@
         <source>Broken :</source>
         <translation>Ukinjen :</translation>
     </message>
+    <message>
+        <source>Auto refresh</source>
+        <translation>Samodejno osveževanje</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::QueryByExamplePanel</name>

@@ -85,6 +85,7 @@ void SmallJobPanel::fillGrid(QTableWidget* grid, const jobs::TextRows& rows)
     grid->setRowCount(int(rows.rows.size()));
     for (std::size_t i = 0; i < rows.rows.size(); ++i)
         setGridRow(grid, int(i), rows.rows[i]);
+    grid->resizeColumnsToContents();
     if (!rows.rows.empty())
         grid->selectRow(0);
 }

@@ -327,6 +327,7 @@ void TfmLock::btPrepareClick()
                 m_sgCurrent->setRowCount(int(rows.rows.size()));
                 for (std::size_t i = 0; i < rows.rows.size(); ++i)
                     setGridRow(m_sgCurrent, int(i), rows.rows[i]);
+                m_sgCurrent->resizeColumnsToContents();
                 if (!rows.rows.empty())
                     m_sgCurrent->selectRow(0);
                 Q_EMIT currentRead();

@@ -269,6 +269,9 @@ void TfmLock::btHistoryRefreshClick()
                 m_sgHistory->setRowCount(int(rows.rows.size()));
                 for (std::size_t i = 0; i < rows.rows.size(); ++i)
                     setGridRow(m_sgHistory, int(i), rows.rows[i]);
+                // The date and the message are what the person reads first.
+                m_sgHistory->resizeColumnToContents(0);
+                m_sgHistory->resizeColumnToContents(1);
                 m_laHRows->setText(more ? tr("The first %1 rows are shown.").arg(kGridRows) : QString());
                 m_historyShown = true;
                 m_shownFilter = f;

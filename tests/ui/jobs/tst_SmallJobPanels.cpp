@@ -283,6 +283,7 @@ private Q_SLOTS:
     // Start only without a job, Stop only with one; the single-table overview lists each measurement.
     void tableLengthsStripAndOverview()
     {
+        common::installLanguage(test::shotLanguage());
         Env env;
         env.job(jobs::SmallPanel::TableLengths, "KALM");
         env.sc->expectMatch("^select rowid, DT_OWNERS")
@@ -315,7 +316,9 @@ private Q_SLOTS:
         const int before = env.sent("vexa_dt_main");
         w->btOverviewClick();
         QCOMPARE(env.sent("vexa_dt_main"), before);
-        QVERIFY(env.messages.errors.last().startsWith("Wrong DATE !"));
+        QVERIFY(env.messages.errors.last().startsWith(test::shotLanguage() == QLatin1String("SLO")
+                                                          ? QStringLiteral("Napačen datum !")
+                                                          : QStringLiteral("Wrong DATE !")));
     }
 
     // The monitor's warnings bind the type; its forced stop is refused for another user's job before any

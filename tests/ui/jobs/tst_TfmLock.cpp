@@ -384,6 +384,31 @@ private Q_SLOTS:
         QCOMPARE(commits, 1);
     }
 
+    // "Auto refresh" is off at first; ticked, the job row is read again every five seconds while the
+    // panel is shown, and a hidden panel reads nothing.
+    void autoRefreshReadsTheJobWhileShown()
+    {
+        Env env;
+        std::unique_ptr<TfmLock> w = env.open();
+        QCheckBox* box = child<QCheckBox>(w.get(), "cbAutoRefresh");
+        QCOMPARE(box->isChecked(), false);
+        QCOMPARE(box->text(), QStringLiteral("Auto refresh"));
+        QVERIFY(!w->jobStrip()->autoRefreshTimer()->isActive());
+        box->setChecked(true);
+        QVERIFY(w->jobStrip()->autoRefreshTimer()->isActive());
+        const int before = env.sent("from dba_jobs");
+        w->jobStrip()->autoRefreshTimer()->setInterval(50);
+        QTRY_VERIFY(env.sent("from dba_jobs") >= before + 2);
+        w->hide();
+        QVERIFY(!w->jobStrip()->autoRefreshTimer()->isActive());
+        Env::settle(w.get());
+        const int hidden = env.sent("from dba_jobs");
+        QTest::qWait(200);
+        QCOMPARE(env.sent("from dba_jobs"), hidden);
+        w->show();
+        QVERIFY(w->jobStrip()->autoRefreshTimer()->isActive());
+    }
+
     // With the job read blocked the panel stays usable, Refresh adds no second statement while it waits,
     // and hiding the panel before the read comes back drops the answer safely.
     void aBlockedJobReadIsMergedAndOutlivesHiding()
