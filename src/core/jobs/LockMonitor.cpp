@@ -6,6 +6,8 @@
 #include "core/jobs/SmallJobs.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <functional>
 
 namespace vexa::jobs {
 
@@ -51,6 +53,20 @@ QString wrongDate(const QString& box, const QString& text)
 {
     return tr("Wrong DATE !") + QStringLiteral(" (") + box.trimmed() + QLatin1Char(' ') + text +
            QLatin1Char(')');
+}
+
+// A change that reports the server's refusal instead of throwing it.
+LockChange carriedOut(const std::function<void()>& change)
+{
+    LockChange r;
+    try {
+        change();
+    } catch (const db::OraError& e) {
+        r.message = e.message();
+        return r;
+    }
+    r.ok = true;
+    return r;
 }
 
 std::optional<int> boxNumber(const QString& text, int least, int most)
@@ -257,32 +273,19 @@ std::vector<MinuteCount> readStatistics(db::Session& session, const LockStatemen
 
 LockChange deleteLogBefore(db::Session& session, const QDate& before)
 {
-    LockChange r;
-    try {
+    return carriedOut([&session, &before] {
         db::Statement st(session);
         st.setSql(QStringLiteral("delete vexa_util.vexa_lock where lockDate<:datum"));
         st.bind(QStringLiteral("datum"), db::Value::date(QDateTime(before, QTime(0, 0))));
         st.execute();
         session.commit();
-    } catch (const db::OraError& e) {
-        r.message = e.message();
-        return r;
-    }
-    r.ok = true;
-    return r;
+    });
 }
 
 LockChange truncateLog(db::Session& session)
 {
-    LockChange r;
-    try {
-        runPlain(session, QStringLiteral("truncate table vexa_util.vexa_lock"));
-    } catch (const db::OraError& e) {
-        r.message = e.message();
-        return r;
-    }
-    r.ok = true;
-    return r;
+    return carriedOut(
+        [&session] { runPlain(session, QStringLiteral("truncate table vexa_util.vexa_lock")); });
 }
 
 LockChange eraseConnection(db::Session& session, const QString& connection)

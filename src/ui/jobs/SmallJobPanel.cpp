@@ -37,37 +37,11 @@ void SmallJobPanel::placeStrip(SmallJobStrip::Hooks hooks, QLayout* body)
     layout->addLayout(body, 1);
 }
 
-void SmallJobPanel::runRead(Read& read, Work work, std::function<void()> repeat)
+void SmallJobPanel::runRead(MergedRead& read, Work work, std::function<void()> repeat)
 {
-    if (read.running) {
-        read.again = true;
-        return;
-    }
-    read.running = true;
-    Read* r = &read;
-    auto finish = [r, repeat] {
-        r->running = false;
-        if (r->again) {
-            r->again = false;
-            repeat();
-        }
-    };
-    m_calls->run(
-        [this, work, finish](db::Session& s) -> std::function<void()> {
-            std::function<void()> show = work(s);
-            return [this, show, finish] {
-                if (isVisible())
-                    show();
-                finish();
-                Q_EMIT panelRead();
-            };
-        },
-        [this, finish](const QString& message) {
-            if (isVisible())
-                messenger().error(this, message);
-            finish();
-            Q_EMIT panelRead();
-        });
+    read.run(
+        *m_calls, this, std::move(work), std::move(repeat),
+        [this](const QString& message) { messenger().error(this, message); }, [this] { Q_EMIT panelRead(); });
 }
 
 void SmallJobPanel::runChange(Work work)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MergedRead.h"
 #include "SmallJobStrip.h"
 #include "core/jobs/LockMonitor.h"
 
@@ -44,12 +45,8 @@ Q_SIGNALS:
 
 protected:
     using Work = std::function<std::function<void()>(db::Session&)>;
-    // A read of one kind: asked for again while it runs, it runs once more afterwards.
-    struct Read {
-        bool running = false;
-        bool again = false;
-    };
-    void runRead(Read& read, Work work, std::function<void()> repeat);
+    using Read = MergedRead;
+    void runRead(MergedRead& read, Work work, std::function<void()> repeat);
     void runChange(Work work);
     Messenger& messenger() const;
     // Puts the strip above `body` in the panel's layout.

@@ -252,35 +252,11 @@ void TfmLock::refreshAll()
         readParameters();
 }
 
-void TfmLock::runRead(Read& read, Work work, void (TfmLock::*repeat)())
+void TfmLock::runRead(MergedRead& read, Work work, void (TfmLock::*repeat)())
 {
-    if (read.running) {
-        read.again = true;
-        return;
-    }
-    read.running = true;
-    Read* r = &read;
-    auto finish = [this, r, repeat] {
-        r->running = false;
-        if (r->again) {
-            r->again = false;
-            (this->*repeat)();
-        }
-    };
-    m_calls->run(
-        [this, work, finish](db::Session& s) -> std::function<void()> {
-            std::function<void()> show = work(s);
-            return [this, show, finish] {
-                if (isVisible())
-                    show();
-                finish();
-            };
-        },
-        [this, finish](const QString& message) {
-            if (isVisible())
-                messenger().error(this, message);
-            finish();
-        });
+    read.run(
+        *m_calls, this, std::move(work), [this, repeat] { (this->*repeat)(); },
+        [this](const QString& message) { messenger().error(this, message); });
 }
 
 void TfmLock::runChange(Work work)

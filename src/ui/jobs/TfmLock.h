@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MergedRead.h"
 #include "core/jobs/JobControl.h"
 #include "core/jobs/LockLog.h"
 #include "core/jobs/LockParameters.h"
@@ -85,12 +86,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // A read of one kind: asked for again while it runs, it runs once more afterwards.
-    struct Read {
-        bool running = false;
-        bool again = false;
-    };
-
     void build();
     QWidget* buildCurrentPage();
     QWidget* buildHistoryPage();
@@ -107,10 +102,8 @@ private:
     void showReport(const QStringList& lines);
     bool historyPrepared();
     void durationLeft();
-    // Runs `work` unless a read of its kind runs; then once more afterwards. Late results of a hidden panel
-    // are dropped.
-    using Work = std::function<std::function<void()>(db::Session&)>;
-    void runRead(Read& read, Work work, void (TfmLock::*done)());
+    using Work = MergedRead::Work;
+    void runRead(MergedRead& read, Work work, void (TfmLock::*repeat)());
     void runChange(Work work);
 
     db::Session& m_session;
@@ -119,7 +112,7 @@ private:
     SessionCalls* m_calls = nullptr;
     JobStrip* m_strip = nullptr;
     bool m_built = false;
-    Read m_currentRead, m_historyRead, m_parametersRead;
+    MergedRead m_currentRead, m_historyRead, m_parametersRead;
     bool m_historyShown = false;
     jobs::HistoryFilter m_shownFilter;        // what the history grid shows: the reports read the same
     std::map<QString, QString> m_editedModes; // SIFRA107 -> mode, since the last save
