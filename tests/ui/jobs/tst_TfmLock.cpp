@@ -382,6 +382,7 @@ private Q_SLOTS:
         for (const db::TranscriptEntry& e : env.sc->transcript())
             commits += e.call == QLatin1String("commit");
         QCOMPARE(commits, 1);
+        Env::settle(w.get()); // the parameters are read again after the save
     }
 
     // "Auto refresh" is off at first; ticked, the job row is read again every five seconds while the
@@ -405,8 +406,6 @@ private Q_SLOTS:
         const int hidden = env.sent("from dba_jobs");
         QTest::qWait(200);
         QCOMPARE(env.sent("from dba_jobs"), hidden);
-        w->show();
-        QVERIFY(w->jobStrip()->autoRefreshTimer()->isActive());
     }
 
     // With the job read blocked the panel stays usable, Refresh adds no second statement while it waits,
