@@ -36,6 +36,7 @@ struct JobRow {
     QString startDate; // NEXT_DATE or LAST_START_DATE, as the server returns it
     QString state;     // BROKEN or STATE
     QString action;    // WHAT or JOB_ACTION
+    QString lastDate;  // LAST_DATE, where the statement reads it
 };
 
 // Reads the first job row. Throws OraError.

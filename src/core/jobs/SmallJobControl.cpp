@@ -131,6 +131,8 @@ JobRow readSmallJobRow(db::Session& session, SmallPanel panel)
     row.startDate = q.field(QStringLiteral("NEXT_DATE")).toString();
     row.state = q.field(QStringLiteral("BROKEN")).toString();
     row.action = q.field(QStringLiteral("WHAT")).toString();
+    if (q.fieldIndex(QStringLiteral("LAST_DATE")) >= 0)
+        row.lastDate = q.field(QStringLiteral("LAST_DATE")).toString();
     return row;
 }
 
@@ -156,8 +158,14 @@ QString cubeStartBlock()
         "end;");
 }
 
-JobActionResult startSmallJob(db::Session& session, SmallPanel panel, const QString& connectedUser,
-                              const SmallStart& input, const Ask& ask)
+QString smallQuestion(SmallPanel panel, bool start)
+{
+    const PanelTexts texts = textsOf(panel, QString());
+    return start ? texts.startQuestion : texts.stopQuestion;
+}
+
+JobActionResult checkSmallStart(db::Session& session, SmallPanel panel, const QString& connectedUser,
+                                const SmallStart& input)
 {
     const PanelTexts texts = textsOf(panel, connectedUser);
     // What the panel's boxes hold is checked before anything is sent.
@@ -169,8 +177,6 @@ JobActionResult startSmallJob(db::Session& session, SmallPanel panel, const QStr
     }
     if (panel == SmallPanel::TableLengths && (input.startHour < 0 || input.startHour > 23))
         return refusedWith(texts.startFailed);
-    if (panel == SmallPanel::Monitor && !input.serverNow.isValid())
-        return refusedWith(texts.startFailed);
     try {
         if (!mayStartJobs(session, connectedUser))
             return refusedWith(texts.noPrivilege);
@@ -178,13 +184,16 @@ JobActionResult startSmallJob(db::Session& session, SmallPanel panel, const QStr
         return refusedWith(e.message());
     }
     JobActionResult r;
-    if (!texts.startQuestion.isEmpty()) {
-        r.asked = true;
-        if (!ask || !ask(texts.startQuestion)) {
-            r.message = tr("The action was not confirmed.");
-            return r;
-        }
-    }
+    r.ok = true;
+    return r;
+}
+
+JobActionResult carryOutSmallStart(db::Session& session, SmallPanel panel, const SmallStart& input)
+{
+    const PanelTexts texts = textsOf(panel, QString());
+    JobActionResult r;
+    if (panel == SmallPanel::Monitor && !input.serverNow.isValid())
+        return refusedWith(texts.startFailed);
     r.sent = true;
     r.rereadJob = true;
     QString rez;
@@ -235,8 +244,29 @@ JobActionResult startSmallJob(db::Session& session, SmallPanel panel, const QStr
     return r;
 }
 
-JobActionResult forceStopSmallJob(db::Session& session, SmallPanel panel, const QString& connectedUser,
-                                  const JobRow& row, const Ask& ask)
+JobActionResult startSmallJob(db::Session& session, SmallPanel panel, const QString& connectedUser,
+                              const SmallStart& input, const Ask& ask)
+{
+    if (panel == SmallPanel::Monitor && !input.serverNow.isValid())
+        return refusedWith(textsOf(panel, connectedUser).startFailed);
+    JobActionResult r = checkSmallStart(session, panel, connectedUser, input);
+    if (!r.ok)
+        return r;
+    const QString question = smallQuestion(panel, true);
+    if (!question.isEmpty()) {
+        if (!ask || !ask(question)) {
+            JobActionResult no;
+            no.asked = true;
+            no.message = tr("The action was not confirmed.");
+            return no;
+        }
+    }
+    r = carryOutSmallStart(session, panel, input);
+    r.asked = !question.isEmpty();
+    return r;
+}
+
+JobActionResult checkSmallForcedStop(SmallPanel panel, const QString& connectedUser, const JobRow& row)
 {
     const PanelTexts texts = textsOf(panel, connectedUser);
     JobActionResult r;
@@ -247,14 +277,21 @@ JobActionResult forceStopSmallJob(db::Session& session, SmallPanel panel, const 
     if (connectedUser.compare(row.user, Qt::CaseInsensitive) != 0)
         return refusedWith(texts.owner);
     bool number = false;
+    row.job.trimmed().toLongLong(&number);
+    if (!number)
+        return refusedWith(tr("The job %1 is no job number.").arg(row.job));
+    r.ok = true;
+    return r;
+}
+
+JobActionResult carryOutSmallForcedStop(db::Session& session, SmallPanel panel, const JobRow& row)
+{
+    const PanelTexts texts = textsOf(panel, QString());
+    JobActionResult r;
+    bool number = false;
     const qint64 job = row.job.trimmed().toLongLong(&number);
     if (!number)
         return refusedWith(tr("The job %1 is no job number.").arg(row.job));
-    r.asked = true;
-    if (!ask || !ask(texts.stopQuestion)) {
-        r.message = tr("The action was not confirmed.");
-        return r;
-    }
     r.sent = true;
     r.rereadJob = true;
     try {
@@ -275,6 +312,50 @@ JobActionResult forceStopSmallJob(db::Session& session, SmallPanel panel, const 
     if (!texts.stopDone.isEmpty())
         r.notices.push_back({JobNotice::Kind::Information, texts.stopDone});
     return r;
+}
+
+JobActionResult forceStopSmallJob(db::Session& session, SmallPanel panel, const QString& connectedUser,
+                                  const JobRow& row, const Ask& ask)
+{
+    JobActionResult r = checkSmallForcedStop(panel, connectedUser, row);
+    if (!r.ok)
+        return r;
+    if (!ask || !ask(smallQuestion(panel, false))) {
+        JobActionResult no;
+        no.asked = true;
+        no.message = tr("The action was not confirmed.");
+        return no;
+    }
+    r = carryOutSmallForcedStop(session, panel, row);
+    r.asked = true;
+    return r;
+}
+
+bool analyzeProcedureExists(db::Session& session)
+{
+    db::Query q(session);
+    q.setSql(QStringLiteral("select count(*) stevilo from all_objects where owner='VEXA_UTIL' and "
+                            "object_name='VEXA_ANALYZE' and object_type='PROCEDURE'"));
+    q.open();
+    return !q.eof() && q.value(0).toInt() > 0;
+}
+
+QString smallPanelRefusal(db::Session& session, SmallPanel panel)
+{
+    if (panel != SmallPanel::TableLengths && panel != SmallPanel::Monitor)
+        return {};
+    const bool lengths = panel == SmallPanel::TableLengths;
+    db::Query q(session);
+    q.setSql(
+        QStringLiteral("select count(*) stevilo from all_tables where owner='VEXA_UTIL' and table_name like "
+                       ":vzorec"));
+    q.bind(QStringLiteral("vzorec"),
+           db::Value::text(lengths ? QStringLiteral("VEXA_DT_%") : QStringLiteral("IMON_%")));
+    q.open();
+    const qint64 n = q.eof() ? 0 : q.value(0).toInt();
+    if (lengths)
+        return n == 3 ? QString() : QStringLiteral("INIT NEEDED");
+    return n > 1 ? QString() : QStringLiteral("Potrebna je nastavitev");
 }
 
 } // namespace vexa::jobs

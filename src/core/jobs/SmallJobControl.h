@@ -34,10 +34,25 @@ struct SmallStart {
 // stays one literal whatever it holds. Out binds :nJob and :rez.
 QString cubeStartBlock();
 
+// The steps of Start and forced stop for a window that asks between them on its own thread: the checks (the
+// start's privilege check reads the server), the panel's question (empty: none is asked), the action.
+JobActionResult checkSmallStart(db::Session& session, SmallPanel panel, const QString& connectedUser,
+                                const SmallStart& input);
+JobActionResult carryOutSmallStart(db::Session& session, SmallPanel panel, const SmallStart& input);
+JobActionResult checkSmallForcedStop(SmallPanel panel, const QString& connectedUser, const JobRow& row);
+JobActionResult carryOutSmallForcedStop(db::Session& session, SmallPanel panel, const JobRow& row);
+QString smallQuestion(SmallPanel panel, bool start);
+
 JobActionResult startSmallJob(db::Session& session, SmallPanel panel, const QString& connectedUser,
                               const SmallStart& input, const Ask& ask);
 // The job is broken and removed, and the removal committed (DBMS_JOB acts only on commit).
 JobActionResult forceStopSmallJob(db::Session& session, SmallPanel panel, const QString& connectedUser,
                                   const JobRow& row, const Ask& ask);
+
+// Whether the panels may open: "Analyze table" needs the procedure VEXA_UTIL.VEXA_ANALYZE; the table-length
+// panel exactly three VEXA_DT_ tables of VEXA_UTIL, the monitor more than one IMON_ table. Throw OraError.
+bool analyzeProcedureExists(db::Session& session);
+// The message that keeps the panel closed, empty when it may open.
+QString smallPanelRefusal(db::Session& session, SmallPanel panel);
 
 } // namespace vexa::jobs

@@ -5,6 +5,7 @@
 #include "ui/shell/Messenger.h"
 #include "ui/structure/StructureUi.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,8 @@ JobStrip::JobStrip(db::Session& session, jobs::Server server, jobs::Generation g
     m_btStop = button("btStop");
     m_btRefresh = button("btRefreshJob");
     m_btStopJob = button("btStopJob");
+    m_cbAutoRefresh = new QCheckBox(this);
+    m_cbAutoRefresh->setObjectName(QStringLiteral("cbAutoRefresh"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(m_laJob, 0, 0);
@@ -59,6 +62,7 @@ JobStrip::JobStrip(db::Session& session, jobs::Server server, jobs::Generation g
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_btStart, m_btStop, m_btRefresh, m_btStopJob})
         buttons->addWidget(b);
+    buttons->addWidget(m_cbAutoRefresh);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +73,17 @@ JobStrip::JobStrip(db::Session& session, jobs::Server server, jobs::Generation g
     m_reread->setSingleShot(true);
     m_reread->setInterval(500);
     connect(m_reread, &QTimer::timeout, this, &JobStrip::refreshJob);
+    // An operator watching the panel sees a server stop without pressing Refresh; a read still on its way
+    // takes the tick in (refreshJob merges it).
+    m_autoRefresh = new QTimer(this);
+    m_autoRefresh->setInterval(5000);
+    connect(m_autoRefresh, &QTimer::timeout, this, &JobStrip::refreshJob);
+    connect(m_cbAutoRefresh, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && isVisible())
+            m_autoRefresh->start();
+        else
+            m_autoRefresh->stop();
+    });
     connect(m_btStart, &QPushButton::clicked, this, &JobStrip::btStartClick);
     connect(m_btStop, &QPushButton::clicked, this, &JobStrip::btStopClick);
     connect(m_btRefresh, &QPushButton::clicked, this, &JobStrip::refreshJob);
@@ -83,10 +98,25 @@ void JobStrip::setTexts()
     m_btStop->setText(lock ? tr("&Stop Semaphor Server") : tr("&Stop Audit Server"));
     m_btRefresh->setText(tr("Refresh"));
     m_btStopJob->setText(tr("Stop job"));
+    m_cbAutoRefresh->setText(tr("Auto refresh"));
     m_laJob->setText(tr("JOB : "));
     m_laUser->setText(tr("User : "));
     m_laStart->setText(lock ? tr("Start Date: ", "lock") : tr("Start Date: ", "audit"));
     m_laBroken->setText(m_generation == jobs::Generation::Scheduler ? tr("State:") : tr("Broken :"));
+}
+
+void JobStrip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_cbAutoRefresh->isChecked())
+        m_autoRefresh->start();
+}
+
+void JobStrip::hideEvent(QHideEvent* event)
+{
+    m_autoRefresh->stop();
+    m_reread->stop();
+    QWidget::hideEvent(event);
 }
 
 bool JobStrip::busy() const

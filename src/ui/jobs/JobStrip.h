@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,10 +46,16 @@ public:
     bool busy() const; // a call runs or waits
     bool acting() const { return m_acting; }
     jobs::Generation generation() const { return m_generation; }
+    QCheckBox* cbAutoRefresh() const { return m_cbAutoRefresh; }
+    QTimer* autoRefreshTimer() const { return m_autoRefresh; }
 
 Q_SIGNALS:
     void jobRead();
     void actionDone(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setTexts();
@@ -67,7 +74,8 @@ private:
     Messenger& m_messenger;
     SessionCalls* m_calls = nullptr;
     QTimer* m_reread = nullptr;
-    bool m_refreshing = false; // a job row read runs
+    QTimer* m_autoRefresh = nullptr; // "Auto refresh": the job row every 5 s while shown
+    bool m_refreshing = false;       // a job row read runs
     bool m_refreshAgain = false;
     bool m_acting = false; // an action is being checked, asked for or carried out
     jobs::JobRow m_row;
@@ -85,6 +93,7 @@ private:
     QPushButton* m_btStop = nullptr;
     QPushButton* m_btRefresh = nullptr;
     QPushButton* m_btStopJob = nullptr;
+    QCheckBox* m_cbAutoRefresh = nullptr;
 };
 
 } // namespace vexa::ui

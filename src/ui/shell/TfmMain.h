@@ -4,6 +4,7 @@
 #include "core/batch/MoreInstallations.h"
 #include "core/db/Backend.h"
 #include "core/db/Session.h"
+#include "core/jobs/SmallJobControl.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Texts.h"
 #include "core/shell/Transactions.h"
@@ -28,6 +29,7 @@ namespace vexa::ui {
 class GuiBatchHost;
 class SessionWorker;
 class TfmAudit;
+class TfmLock;
 class TfmEditPL;
 class TfmWorkSheet;
 class TfmErrors;
@@ -83,6 +85,8 @@ public:
     void openRepairWindow(const QString& owner, const QString& table);
     void openTableStructures();
     void openAuditPanel();
+    void openLockPanel();
+    void openSmallJobPanel(jobs::SmallPanel panel);
     // Before `session` ends: asks once about what it and `holders` hold open; Yes commits, No rolls back.
     // False, after saying which failed, when ending them did not work: the session must then stay.
     bool endOpenTransactions(QWidget* parent, db::Session& session,
@@ -199,8 +203,10 @@ private:
     QAction* m_mmRefreshTables = nullptr;
     QAction* m_mmMoreUsers = nullptr;
     TfmAudit* m_fmAudit = nullptr; // made once, hidden on close
+    TfmLock* m_fmLock = nullptr;   // made once, hidden on close
     QAction* m_mmMoreUsersSeparator = nullptr;
     QAction* m_mmCube = nullptr;
+    QAction* m_mmAnalyze = nullptr;
     QAction* m_mmExit = nullptr;
 
     QToolBar* m_toolBar = nullptr;

@@ -7,6 +7,7 @@
 #include "TfmMain.h"
 #include "core/shell/AfterLogon.h"
 #include "core/shell/MainUtilities.h"
+#include "ui/common/SessionCalls.h"
 #include "ui/common/ToolLook.h"
 #include "ui/dialogs/TfmAbout.h"
 #include "ui/dialogs/TfmComments.h"
@@ -19,7 +20,12 @@
 #include "ui/inspection/TfmSysCheck.h"
 #include "ui/inspection/TfmVexaLog.h"
 #include "ui/installations/TfmInstUsers.h"
+#include "ui/jobs/TFmDolTabel.h"
+#include "ui/jobs/TfmAly.h"
 #include "ui/jobs/TfmAudit.h"
+#include "ui/jobs/TfmKocka.h"
+#include "ui/jobs/TfmLock.h"
+#include "ui/jobs/TfmVexaMonitor.h"
 #include "ui/plsql/TfmEditPL.h"
 #include "ui/plsql/TfmplSQLStru.h"
 #include "ui/project/TfmProject.h"
@@ -229,14 +235,40 @@ void TfmMain::buildMenus()
     m_mmMoreUsers->setVisible(false);
 
     m_mmSystemJobs = addMenu("mmSystemJobs", QT_TR_NOOP("System Jobs"));
-    addEntry(m_mmSystemJobs, "mmLock", QT_TR_NOOP("Lock"), notBuilt);
+    QAction* lock = addEntry(m_mmSystemJobs, "mmLock", QT_TR_NOOP("Lock"), true);
+    connect(lock, &QAction::triggered, this, &TfmMain::openLockPanel);
     QAction* auditing = addEntry(m_mmSystemJobs, "mmAuditing", QT_TR_NOOP("Auditing"), true);
     connect(auditing, &QAction::triggered, this, &TfmMain::openAuditPanel);
-    m_mmCube = addEntry(m_mmSystemJobs, "mmCube", QT_TR_NOOP("Cube"), notBuilt);
+    m_mmCube = addEntry(m_mmSystemJobs, "mmCube", QT_TR_NOOP("Cube"), true);
     m_mmCube->setVisible(false);
-    addEntry(m_mmSystemJobs, "mmMonitor", QT_TR_NOOP("Monitor"), notBuilt);
-    addEntry(m_mmSystemJobs, "mmTableLength", QT_TR_NOOP("Table's length"), notBuilt);
-    addEntry(m_mmSystemJobs, "mmAnalyze", QT_TR_NOOP("Analyze table"), notBuilt)->setVisible(false);
+    connect(m_mmCube, &QAction::triggered, this, [this] { openSmallJobPanel(jobs::SmallPanel::Cube); });
+    QAction* monitor = addEntry(m_mmSystemJobs, "mmMonitor", QT_TR_NOOP("Monitor"), true);
+    connect(monitor, &QAction::triggered, this, [this] { openSmallJobPanel(jobs::SmallPanel::Monitor); });
+    QAction* lengths = addEntry(m_mmSystemJobs, "mmTableLength", QT_TR_NOOP("Table's length"), true);
+    connect(lengths, &QAction::triggered, this,
+            [this] { openSmallJobPanel(jobs::SmallPanel::TableLengths); });
+    m_mmAnalyze = addEntry(m_mmSystemJobs, "mmAnalyze", QT_TR_NOOP("Analyze table"), true);
+    m_mmAnalyze->setVisible(false);
+    connect(m_mmAnalyze, &QAction::triggered, this,
+            [this] { openSmallJobPanel(jobs::SmallPanel::Analysis); });
+    // The analysis job needs its procedure: looked for off the UI thread once the menu opens.
+    connect(m_mmSystemJobs, &QMenu::aboutToShow, this, [this] {
+        if (!m_osOracle->isConnected())
+            return;
+        auto* calls = new SessionCalls(*m_osOracle, this);
+        calls->run(
+            [this, calls](db::Session& s) -> std::function<void()> {
+                const bool exists = jobs::analyzeProcedureExists(s);
+                return [this, calls, exists] {
+                    calls->deleteLater();
+                    m_mmAnalyze->setVisible(exists);
+                };
+            },
+            [this, calls](const QString&) {
+                calls->deleteLater();
+                m_mmAnalyze->setVisible(false);
+            });
+    });
 
     QAction* about = addEntry(nullptr, "mmAbout", QT_TR_NOOP("About"), true);
     connect(about, &QAction::triggered, this, [this] {
@@ -379,6 +411,60 @@ void TfmMain::openAuditPanel()
     m_fmAudit->show();
     m_fmAudit->raise();
     m_fmAudit->activateWindow();
+}
+
+// Like the audit panel, the lock panel is made once and hidden on close.
+void TfmMain::openLockPanel()
+{
+    if (!m_fmLock) {
+        TfmLock::Options options;
+        options.pendingWork = mainSessionHoldsWork();
+        m_fmLock = m_state.ORACLEVersion.toInt() > 18
+                       ? new TfmLockOra19(*m_osOracle, m_state, std::move(options), this)
+                       : new TfmLock(*m_osOracle, m_state, std::move(options), this);
+    }
+    m_fmLock->show();
+    m_fmLock->raise();
+    m_fmLock->activateWindow();
+}
+
+// The table-length and monitor panels open only over their tables; the check runs off the UI thread.
+void TfmMain::openSmallJobPanel(jobs::SmallPanel panel)
+{
+    auto* calls = new SessionCalls(*m_osOracle, this);
+    calls->run(
+        [this, panel, calls](db::Session& s) -> std::function<void()> {
+            const QString refusal = jobs::smallPanelRefusal(s, panel);
+            return [this, panel, calls, refusal] {
+                calls->deleteLater();
+                if (!refusal.isEmpty()) {
+                    Messenger::current().error(this, refusal);
+                    return;
+                }
+                SmallJobPanel::Options options;
+                options.pendingWork = mainSessionHoldsWork();
+                SmallJobPanel* w = nullptr;
+                switch (panel) {
+                case jobs::SmallPanel::Cube:
+                    w = new TfmKocka(*m_osOracle, m_state, std::move(options), this);
+                    break;
+                case jobs::SmallPanel::Analysis:
+                    w = new TfmAly(*m_osOracle, m_state, std::move(options), this);
+                    break;
+                case jobs::SmallPanel::TableLengths:
+                    w = new TFmDolTabel(*m_osOracle, m_state, std::move(options), this);
+                    break;
+                case jobs::SmallPanel::Monitor:
+                    w = new TfmVexaMonitor(*m_osOracle, m_state, std::move(options), this);
+                    break;
+                }
+                w->show();
+            };
+        },
+        [this, calls](const QString& message) {
+            calls->deleteLater();
+            Messenger::current().error(this, message);
+        });
 }
 
 void TfmMain::openSqlPart()
