@@ -242,16 +242,16 @@
         <translation>Baza za revizijo ni nastavljena: manjka povezava VEXAAUDT sheme KALM ali parameter revizije, ki jo navaja</translation>
     </message>
     <message>
-        <source>LARGERB takes ON or OFF, not &quot;%1&quot;</source>
-        <translation>LARGERB sprejme ON ali OFF, ne &quot;%1&quot;</translation>
+        <source>LARGERB takes ON or OFF, not "%1"</source>
+        <translation>LARGERB sprejme ON ali OFF, ne "%1"</translation>
     </message>
     <message>
-        <source>RESTRICTEDLOGIN takes ENABLE or DISABLE, not &quot;%1&quot;</source>
-        <translation>RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne &quot;%1&quot;</translation>
+        <source>RESTRICTEDLOGIN takes ENABLE or DISABLE, not "%1"</source>
+        <translation>RESTRICTEDLOGIN sprejme ENABLE ali DISABLE, ne "%1"</translation>
     </message>
     <message>
-        <source>RESTRICTEDLOGIN takes STOP or nothing after %1, not &quot;%2&quot;</source>
-        <translation>RESTRICTEDLOGIN za %1 sprejme STOP ali nič, ne &quot;%2&quot;</translation>
+        <source>RESTRICTEDLOGIN takes STOP or nothing after %1, not "%2"</source>
+        <translation>RESTRICTEDLOGIN za %1 sprejme STOP ali nič, ne "%2"</translation>
     </message>
     <message>
         <source>Stopped: there are sessions of users without the restricted session privilege</source>
@@ -337,8 +337,8 @@
 <context>
     <name>vexa::batch::HeadlessHost</name>
     <message>
-        <source>The logon of &quot;%1&quot; has no password or no database, and without a display nobody can give them</source>
-        <translation>Prijava &quot;%1&quot; nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
+        <source>The logon of "%1" has no password or no database, and without a display nobody can give them</source>
+        <translation>Prijava "%1" nima gesla ali baze, brez zaslona pa ju nihče ne more vnesti</translation>
     </message>
     <message>
         <source>line %1 </source>
@@ -424,7 +424,7 @@
 <context>
     <name>vexa::common</name>
     <message>
-        <source>The DES cipher is not available: OpenSSL&apos;s legacy provider could not be loaded.</source>
+        <source>The DES cipher is not available: OpenSSL's legacy provider could not be loaded.</source>
         <translation>Šifra DES ni na voljo: ponudnika legacy knjižnice OpenSSL ni bilo mogoče naložiti.</translation>
     </message>
 </context>
@@ -453,8 +453,8 @@
 <context>
     <name>vexa::common::OracleNames</name>
     <message>
-        <source>%1 &quot;%2&quot; is not a valid Oracle name (letters, digits, _, $ and #, beginning with a letter)</source>
-        <translation>%1 &quot;%2&quot; ni veljavno Oracle ime (črke, števke, _, $ in #, na začetku črka)</translation>
+        <source>%1 "%2" is not a valid Oracle name (letters, digits, _, $ and #, beginning with a letter)</source>
+        <translation>%1 "%2" ni veljavno Oracle ime (črke, števke, _, $ in #, na začetku črka)</translation>
     </message>
 </context>
 <context>
@@ -506,8 +506,8 @@
 <context>
     <name>vexa::db::Scenario</name>
     <message>
-        <source>This instance answers only the statements it was prepared for; it has no answer for &quot;%1&quot;. It can answer:</source>
-        <translation>Ta instanca odgovarja samo na stavke, za katere je bila pripravljena; za &quot;%1&quot; nima odgovora. Odgovori na:</translation>
+        <source>This instance answers only the statements it was prepared for; it has no answer for "%1". It can answer:</source>
+        <translation>Ta instanca odgovarja samo na stavke, za katere je bila pripravljena; za "%1" nima odgovora. Odgovori na:</translation>
     </message>
 </context>
 <context>
@@ -619,8 +619,8 @@
         <translation>Opravilo %1 nima številke opravila.</translation>
     </message>
     <message>
-        <source>The audit parameter is TRUE or FALSE, not &quot;%1&quot;.</source>
-        <translation>Parameter auditiranja je TRUE ali FALSE, ne &quot;%1&quot;.</translation>
+        <source>The audit parameter is TRUE or FALSE, not "%1".</source>
+        <translation>Parameter auditiranja je TRUE ali FALSE, ne "%1".</translation>
     </message>
     <message>
         <source>The parameter Auditing does not exist in KALM.PR107PAR.</source>
@@ -652,20 +652,20 @@
         <translation>ALI ZARES USTAVLJAŠ PROCESS?</translation>
     </message>
     <message>
-        <source>%1 is TRUE or FALSE, not &quot;%2&quot;.</source>
-        <translation>%1 je TRUE ali FALSE, ne &quot;%2&quot;.</translation>
+        <source>%1 is TRUE or FALSE, not "%2".</source>
+        <translation>%1 je TRUE ali FALSE, ne "%2".</translation>
     </message>
     <message>
-        <source>%1 is a whole number of minutes, not &quot;%2&quot;.</source>
-        <translation>%1 je celo število minut, ne &quot;%2&quot;.</translation>
+        <source>%1 is a whole number of minutes, not "%2".</source>
+        <translation>%1 je celo število minut, ne "%2".</translation>
     </message>
     <message>
-        <source>The locking mode is one of %1, not &quot;%2&quot;.</source>
-        <translation>Način zaklepanja je eden od %1, ne &quot;%2&quot;.</translation>
+        <source>The locking mode is one of %1, not "%2".</source>
+        <translation>Način zaklepanja je eden od %1, ne "%2".</translation>
     </message>
     <message>
-        <source>Job_queue_processes is a whole number from 0 to 1000, not &quot;%1&quot;.</source>
-        <translation>Job_queue_processes je celo število od 0 do 1000, ne &quot;%1&quot;.</translation>
+        <source>Job_queue_processes is a whole number from 0 to 1000, not "%1".</source>
+        <translation>Job_queue_processes je celo število od 0 do 1000, ne "%1".</translation>
     </message>
     <message>
         <source>There is no parameter row to save.</source>
@@ -696,8 +696,8 @@
         <translation>Nr.:</translation>
     </message>
     <message>
-        <source>is a whole number, not &quot;%1&quot;.</source>
-        <translation>je celo število, ne &quot;%1&quot;.</translation>
+        <source>is a whole number, not "%1".</source>
+        <translation>je celo število, ne "%1".</translation>
     </message>
 </context>
 <context>
@@ -778,12 +778,12 @@
         <translation>Datoteke skripte %1 ni mogoče prebrati.</translation>
     </message>
     <message>
-        <source>The script file %1 holds no statement: no line begins with &quot;/&quot;</source>
-        <translation>Datoteka skripte %1 nima nobenega ukaza: nobena vrstica se ne začne z &quot;/&quot;</translation>
+        <source>The script file %1 holds no statement: no line begins with "/"</source>
+        <translation>Datoteka skripte %1 nima nobenega ukaza: nobena vrstica se ne začne z "/"</translation>
     </message>
     <message>
-        <source>the text from line %1 of %2 follows the last &quot;/&quot; line: it is no statement and was not stored</source>
-        <translation>besedilo od vrstice %1 datoteke %2 sledi zadnji vrstici &quot;/&quot;: ni ukaz in ni bilo shranjeno</translation>
+        <source>the text from line %1 of %2 follows the last "/" line: it is no statement and was not stored</source>
+        <translation>besedilo od vrstice %1 datoteke %2 sledi zadnji vrstici "/": ni ukaz in ni bilo shranjeno</translation>
     </message>
     <message>
         <source>%1; %2 statements are still recorded as failed (E)</source>
@@ -965,8 +965,8 @@
         <translation>Uporabnik</translation>
     </message>
     <message>
-        <source>No object of %1 matches the filter &quot;%2&quot; and the types &quot;%3&quot;; nothing was granted or revoked</source>
-        <translation>Noben objekt lastnika %1 ne ustreza filtru &quot;%2&quot; in tipom &quot;%3&quot;; nobena pravica ni bila dodana ali odvzeta</translation>
+        <source>No object of %1 matches the filter "%2" and the types "%3"; nothing was granted or revoked</source>
+        <translation>Noben objekt lastnika %1 ne ustreza filtru "%2" in tipom "%3"; nobena pravica ni bila dodana ali odvzeta</translation>
     </message>
     <message>
         <source>Rights of %1 to %2 failed on: %3</source>
@@ -976,8 +976,8 @@
 <context>
     <name>vexa::scripts::InvalidObjects</name>
     <message>
-        <source>&quot;%1&quot; is not a type of object that can be compiled or dropped here</source>
-        <translation>&quot;%1&quot; ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo</translation>
+        <source>"%1" is not a type of object that can be compiled or dropped here</source>
+        <translation>"%1" ni vrsta objekta, ki ga tu lahko prevedemo ali brišemo</translation>
     </message>
     <message>
         <source>The object has no name</source>
@@ -991,7 +991,7 @@
 <context>
     <name>vexa::scripts::ScriptRunner</name>
     <message>
-        <source> DOESN&apos;T  EXISTS !</source>
+        <source> DOESN'T  EXISTS !</source>
         <translation> NE OBSTAJA !</translation>
     </message>
     <message>
@@ -1056,8 +1056,8 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
 <context>
     <name>vexa::shell</name>
     <message>
-        <source>&apos;%1&apos; is not a valid integer value (%2 in section [%3] of %4)</source>
-        <translation>&apos;%1&apos; ni veljavno celo število (%2 v razdelku [%3] datoteke %4)</translation>
+        <source>'%1' is not a valid integer value (%2 in section [%3] of %4)</source>
+        <translation>'%1' ni veljavno celo število (%2 v razdelku [%3] datoteke %4)</translation>
     </message>
     <message>
         <source>ERROR</source>
@@ -1144,7 +1144,7 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>Odprta transakcija. Shranjevanje ni možno!</translation>
     </message>
     <message>
-        <source>Parameter table VEXA_UTIL.KALMIRASYS doesn&apos;t exists</source>
+        <source>Parameter table VEXA_UTIL.KALMIRASYS doesn't exists</source>
         <translation>Tabela parametrov VEXA_UTIL.KALMIRASYS ne obstaja!</translation>
     </message>
     <message>
@@ -1160,20 +1160,20 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>Napaka pri shranjevanje v datoteko:  </translation>
     </message>
     <message>
-        <source>Top: &quot;%1&quot; is not a whole number.</source>
-        <translation>Vrh: &quot;%1&quot; ni celo število.</translation>
+        <source>Top: "%1" is not a whole number.</source>
+        <translation>Vrh: "%1" ni celo število.</translation>
     </message>
     <message>
-        <source>Left: &quot;%1&quot; is not a whole number.</source>
-        <translation>Levo: &quot;%1&quot; ni celo število.</translation>
+        <source>Left: "%1" is not a whole number.</source>
+        <translation>Levo: "%1" ni celo število.</translation>
     </message>
     <message>
         <source>Shortcut %1 has no key.</source>
         <translation>Okrajšava %1 nima tipke.</translation>
     </message>
     <message>
-        <source>Shortcut %1 (&quot;%2&quot;)</source>
-        <translation>Okrajšava %1 (&quot;%2&quot;)</translation>
+        <source>Shortcut %1 ("%2")</source>
+        <translation>Okrajšava %1 ("%2")</translation>
     </message>
     <message>
         <source>%1: a key is one character.</source>
@@ -1184,12 +1184,12 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>%1: tipka je uporabljena dvakrat.</translation>
     </message>
     <message>
-        <source>%1: a line of the text begins with &quot;#&quot; or &quot;/&quot;.</source>
-        <translation>%1: vrstica besedila se začne z &quot;#&quot; ali &quot;/&quot;.</translation>
+        <source>%1: a line of the text begins with "#" or "/".</source>
+        <translation>%1: vrstica besedila se začne z "#" ali "/".</translation>
     </message>
     <message>
-        <source>Macro %1 (&quot;%2&quot;)</source>
-        <translation>Makro %1 (&quot;%2&quot;)</translation>
+        <source>Macro %1 ("%2")</source>
+        <translation>Makro %1 ("%2")</translation>
     </message>
     <message>
         <source>%1: the caption is longer than %2 characters.</source>
@@ -1200,7 +1200,7 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>%1: napis ima prelom vrstice.</translation>
     </message>
     <message>
-        <source>%1 shortcuts and %2 macros past the editors&apos; limits (%3 and %4) are kept in the file but not offered in the editors.</source>
+        <source>%1 shortcuts and %2 macros past the editors' limits (%3 and %4) are kept in the file but not offered in the editors.</source>
         <translation>Okrajšave (%1) in makroji (%2) nad mejo urejevalnikov (%3 in %4) ostanejo v datoteki, v urejevalnikih pa jih ni.</translation>
     </message>
 </context>
@@ -1229,8 +1229,8 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>NAPAKA PRI DOVOLJENJU ZA PRIJAVO!</translation>
     </message>
     <message>
-        <source>The mode must be ENABLE or DISABLE, not &quot;%1&quot;.</source>
-        <translation>Način mora biti ENABLE ali DISABLE, ne &quot;%1&quot;.</translation>
+        <source>The mode must be ENABLE or DISABLE, not "%1".</source>
+        <translation>Način mora biti ENABLE ali DISABLE, ne "%1".</translation>
     </message>
 </context>
 <context>
@@ -1512,8 +1512,8 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
         <translation>za NOT mora stati NULL, LIKE, IN ali BETWEEN</translation>
     </message>
     <message>
-        <source>&apos;&apos; is an empty text, which the server keeps as NULL; write NULL to find empty values</source>
-        <translation>&apos;&apos; je prazen niz, ki ga strežnik hrani kot NULL; za prazne vrednosti vpiši NULL</translation>
+        <source>'' is an empty text, which the server keeps as NULL; write NULL to find empty values</source>
+        <translation>'' je prazen niz, ki ga strežnik hrani kot NULL; za prazne vrednosti vpiši NULL</translation>
     </message>
     <message>
         <source>%1 is not a number</source>
@@ -1549,7 +1549,7 @@ Ukaz in njegov zapis se potrdita skupaj, zato po ponovni prijavi vrstica ukaza v
     </message>
     <message>
         <source>value: equal (a text with % or _ is a pattern)
-&apos;value&apos;: exactly this text
+'value': exactly this text
 = &lt;&gt; &lt; &gt; &lt;= &gt;= value
 LIKE pattern, NOT LIKE pattern
 IN (value, value, ...), NOT IN (...)
@@ -1557,7 +1557,7 @@ BETWEEN value AND value
 NULL, NOT NULL
 A date without a time finds the whole day.</source>
         <translation>vrednost: enako (niz z % ali _ je vzorec)
-&apos;vrednost&apos;: natanko ta niz
+'vrednost': natanko ta niz
 = &lt;&gt; &lt; &gt; &lt;= &gt;= vrednost
 LIKE vzorec, NOT LIKE vzorec
 IN (vrednost, vrednost, ...), NOT IN (...)

@@ -220,6 +220,10 @@
         <source>Broken :</source>
         <translation>Ukinjen :</translation>
     </message>
+    <message>
+        <source>Auto refresh</source>
+        <translation>Samodejno osveževanje</translation>
+    </message>
 </context>
 <context>
     <name>vexa::ui::QueryByExamplePanel</name>
@@ -365,12 +369,102 @@
     </message>
 </context>
 <context>
+    <name>vexa::ui::SmallJobStrip</name>
+    <message>
+        <source>&amp;Start Job</source>
+        <translation>Vključi opravilo</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Job</source>
+        <translation>Zaključi opravilo</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>JOB : </source>
+        <translation>Opravilo:</translation>
+    </message>
+    <message>
+        <source>User : </source>
+        <translation>Uporabnik :</translation>
+    </message>
+    <message>
+        <source>Last Date: </source>
+        <translation>Zadnji datum:</translation>
+    </message>
+    <message>
+        <source>Next Date: </source>
+        <translation>Naslednji datum:</translation>
+    </message>
+    <message>
+        <source>Broken :</source>
+        <translation>Ukinjen :</translation>
+    </message>
+</context>
+<context>
     <name>vexa::ui::StructureUi</name>
     <message>
         <source>The main session holds uncommitted changes (here or in a worksheet).
 The statement commits them. Continue?</source>
         <translation>Glavna seja ima nepotrjene spremembe (tu ali v delovnem listu).
 Ukaz jih potrdi. Nadaljujem?</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TFmDolTabel</name>
+    <message>
+        <source>Calculate Tables size</source>
+        <translation>Izračunaj dolžine tabel</translation>
+    </message>
+    <message>
+        <source>SETUP</source>
+        <translation>NASTAVITVE</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>Owners:</source>
+        <translation>Lastniki:</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>Dan:</translation>
+    </message>
+    <message>
+        <source>From  (hour): </source>
+        <translation>OD  (ura):</translation>
+    </message>
+    <message>
+        <source>To  (hour) :</source>
+        <translation>DO  (ura):</translation>
+    </message>
+    <message>
+        <source>Records &gt;:</source>
+        <translation>Zapisov&gt; :</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Prekliči</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Wrong DATE !</source>
+        <translation>Napačen datum !</translation>
+    </message>
+    <message>
+        <source>"%1" is no whole number.</source>
+        <translation>"%1" ni celo število.</translation>
     </message>
 </context>
 <context>
@@ -992,6 +1086,13 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>@MU_FILE [USER [PASSWORD [SERVER]]]: the commands once per installation of VEXA_UTIL.VEXA_INSTALATIONS (the file vecInstalacij in the current folder marks the instance); each installation gets the status X or E</source>
         <translation>@MU_DATOTEKA [UPORABNIK [GESLO [STREŽNIK]]]: ukazi enkrat za vsako instalacijo iz VEXA_UTIL.VEXA_INSTALATIONS (datoteka vecInstalacij v trenutni mapi označi instanco); vsaka instalacija dobi stanje X ali E</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmAly</name>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
     </message>
 </context>
 <context>
@@ -1727,6 +1828,282 @@ Ukaz jih potrdi. Nadaljujem?</translation>
     <message>
         <source>Delete the installation %1?</source>
         <translation>Brišem instalacijo %1?</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::ui::TfmLock</name>
+    <message>
+        <source>Browse current actions</source>
+        <translation>Trenutne akcije</translation>
+    </message>
+    <message>
+        <source>Action history</source>
+        <translation>Zgodovina zaklepanj</translation>
+    </message>
+    <message>
+        <source>Locking parameters</source>
+        <translation>Parametri za zaklepanje</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Rezultati</translation>
+    </message>
+    <message>
+        <source>Connection : </source>
+        <translation>Povezava : </translation>
+    </message>
+    <message>
+        <source>Type : </source>
+        <translation>Objekt : </translation>
+    </message>
+    <message>
+        <source>User :</source>
+        <translation>User :</translation>
+    </message>
+    <message>
+        <source>Content: </source>
+        <translation>Content: </translation>
+    </message>
+    <message>
+        <source>Semaphor</source>
+        <translation>Semafor</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>&amp;Prepare</source>
+        <translation>Pripravi</translation>
+    </message>
+    <message>
+        <source>&amp;List</source>
+        <translation>Prikaži</translation>
+    </message>
+    <message>
+        <source>&amp;Erase current connection</source>
+        <translation>Briši semaforje tren.povezave</translation>
+    </message>
+    <message>
+        <source>Check summary</source>
+        <translation>Poglej seštevek</translation>
+    </message>
+    <message>
+        <source>All : </source>
+        <translation>Vseh:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Izhod</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Nazaj</translation>
+    </message>
+    <message>
+        <source>Connection :</source>
+        <translation>Povezava:</translation>
+    </message>
+    <message>
+        <source>Type :</source>
+        <translation>Tip:</translation>
+    </message>
+    <message>
+        <source>Value:</source>
+        <translation>Vrednost:</translation>
+    </message>
+    <message>
+        <source>Date :</source>
+        <translation>Datum&gt;=</translation>
+    </message>
+    <message>
+        <source>Ura od :</source>
+        <translation>Ura od :</translation>
+    </message>
+    <message>
+        <source>Ura do :</source>
+        <translation>Ura do :</translation>
+    </message>
+    <message>
+        <source>Duration&gt;=</source>
+        <translation>Trajanje&gt;=</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>Osveži</translation>
+    </message>
+    <message>
+        <source>Prepare</source>
+        <translation>Pripravi</translation>
+    </message>
+    <message>
+        <source>Prepare fro print</source>
+        <translation>Prepare fro print</translation>
+    </message>
+    <message>
+        <source>Double click - take value</source>
+        <translation>Double click - take value</translation>
+    </message>
+    <message>
+        <source>Lock (Z#)</source>
+        <translation>Zakleni (Z#)</translation>
+    </message>
+    <message>
+        <source>Unlock (O#)</source>
+        <translation>Odkleni (O#)</translation>
+    </message>
+    <message>
+        <source>Unlock Immediate (D#)</source>
+        <translation>Odkleni nasilno (D#)</translation>
+    </message>
+    <message>
+        <source>Unlock All (F#)</source>
+        <translation>Odkleni vse  (F#)</translation>
+    </message>
+    <message>
+        <source>Check (S#)</source>
+        <translation>Preveri status semaforjev (S#)</translation>
+    </message>
+    <message>
+        <source>Show (P#)</source>
+        <translation>Prikaz semaforjev  (P#)</translation>
+    </message>
+    <message>
+        <source>End (K#)</source>
+        <translation> (K#)</translation>
+    </message>
+    <message>
+        <source>Interest (AI#)</source>
+        <translation>Notifikacija (AI#)</translation>
+    </message>
+    <message>
+        <source>Delete (AB#)</source>
+        <translation>Brisanje notifikacije (AB#)</translation>
+    </message>
+    <message>
+        <source>Enable Alarm (AE#)</source>
+        <translation>Alarmi vklopljeni (AE#)</translation>
+    </message>
+    <message>
+        <source>DisableAlarm (AD#)</source>
+        <translation>Alarmi izklopljeni (AD#)</translation>
+    </message>
+    <message>
+        <source>Show (AS#)</source>
+        <translation>Prikaz alarmov (AS#)</translation>
+    </message>
+    <message>
+        <source>Notify (AA#)</source>
+        <translation>Notify (AA#)</translation>
+    </message>
+    <message>
+        <source>Delete log &lt;</source>
+        <translation>Briši log &lt;</translation>
+    </message>
+    <message>
+        <source>Delete log &lt;</source>
+        <comment>button</comment>
+        <translation>Briši</translation>
+    </message>
+    <message>
+        <source>&amp;Delete complete Log</source>
+        <translation>Brisanje celotnih logov</translation>
+    </message>
+    <message>
+        <source>&amp;List all open Locks</source>
+        <translation>Prikaz odprtih semaforjev</translation>
+    </message>
+    <message>
+        <source>&amp;Detailed statistic</source>
+        <translation>&amp;Detailed statistic</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Nr.:</source>
+        <translation>Nr.:</translation>
+    </message>
+    <message>
+        <source>is a whole number of seconds, not "%1".</source>
+        <translation>je celo število sekund, ne "%1".</translation>
+    </message>
+    <message>
+        <source>The first %1 rows are shown.</source>
+        <translation>Prikazanih je prvih %1 vrstic.</translation>
+    </message>
+    <message>
+        <source>First, prepare data with Refresh button !</source>
+        <translation>Najprej pripravi podatke z gumbom Osveži !</translation>
+    </message>
+    <message>
+        <source>Wrong DATE !</source>
+        <translation>Napačen datum !</translation>
+    </message>
+    <message>
+        <source>aiLockingMode  : </source>
+        <translation>aiLockingMode  : </translation>
+    </message>
+    <message>
+        <source>LockEnabled  : </source>
+        <translation>LockEnabled  : </translation>
+    </message>
+    <message>
+        <source>AlarmEnabled  : </source>
+        <translation>AlarmEnabled  : </translation>
+    </message>
+    <message>
+        <source>aiLockingDurationTime  : </source>
+        <translation>aiLockingDurationTime  : </translation>
+    </message>
+    <message>
+        <source>minutes (min. 10)</source>
+        <translation>minutes (min. 10)</translation>
+    </message>
+    <message>
+        <source>aiLockingCleaningPeriod : </source>
+        <translation>aiLockingCleaningPeriod : </translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>aiLockingPreserveLocks  : </source>
+        <translation>aiLockingPreserveLocks  : </translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>Shrani</translation>
+    </message>
+    <message>
+        <source>Job_queue_processes : </source>
+        <translation>Job_queue_processes : </translation>
+    </message>
+    <message>
+        <source>Save (Change)</source>
+        <translation>Spremeni</translation>
+    </message>
+    <message>
+        <source>Change job_queue_processes from %1 to %2?</source>
+        <translation>Spremenim job_queue_processes iz %1 v %2?</translation>
     </message>
 </context>
 <context>
