@@ -322,8 +322,8 @@ void TfmScript::automaticFinished(const scripts::AutomaticRunResult& result)
             btRefreshClick();
     }
     m_state.pExecuteScriptNapaka = !result.ok;
-    if (!result.warning.isEmpty())
-        messenger().information(this, result.warning);
+    // A warning (the file differs from the stored statements) is the caller's to show: a message box here
+    // would hold an unattended run until somebody came to close it.
     if (result.outcome == Outcome::AlreadyApplied) {
         m_tiClose->start();
     } else if (!result.ok && !(result.hasRun() && result.run.pExecuteScriptNapaka())) {

@@ -152,6 +152,8 @@ batch::HostOutcome GuiBatchHost::runScript(const QString& scriptName, const QStr
         m_state = *end->state;
     // The window has shown what failed; the report carries the command's own words, as without a display.
     const scripts::AutomaticRunResult& r = end->result;
+    if (!r.warning.isEmpty())
+        showWarning(r.warning);
     if (!r.ok || m_state.pExecuteScriptNapaka)
         return batch::HostOutcome::failure(r.message);
     return batch::HostOutcome::success(r.message);

@@ -480,10 +480,17 @@ private Q_SLOTS:
         QElapsedTimer took;
         took.start();
         bool ended = false;
+        QString warning;
         TfmScript::openAutomatic(site.session, site.state, shell::sharedTexts(QStringLiteral("ANG")),
                                  site.hooks(), QStringLiteral("AUTO_1"), site.dir.path(), nullptr,
-                                 [&ended](const scripts::AutomaticRunResult&) { ended = true; });
+                                 [&ended, &warning](const scripts::AutomaticRunResult& r) {
+                                     ended = true;
+                                     warning = r.warning;
+                                 });
         QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        // The stored statements differ from the file's: the caller gets the warning, and no message box
+        // holds the unattended run.
+        QCOMPARE(warning.isEmpty(), !alreadyStored);
         QVERIFY2(took.elapsed() < 14000, "the window closed itself");
         QVERIFY(!site.state.pExecuteScriptNapaka);
         QCOMPARE(site.executed(QStringLiteral("create table d1")), !alreadyStored);
