@@ -48,8 +48,12 @@ QString mdqText(const MdqDefinition& definition)
     QString out;
     for (const MdqLevel& level : definition.levels) {
         out += level.owner + kCrLf + level.master + kCrLf + level.table + kCrLf;
-        const QStringList lines = common::splitLines(level.query);
-        out += (lines.isEmpty() ? QString() : lines.join(kCrLf)) + kCrLf;
+        // Every line of the query as it stands, an empty last one too, so that the file reads back to the
+        // same text; the line breaks of an edited query become the file's.
+        QString query = level.query;
+        query.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        query.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        out += query.split(QLatin1Char('\n')).join(kCrLf) + kCrLf;
         out += kEndOfLevel + kCrLf;
     }
     return out;

@@ -58,6 +58,21 @@ TEST(MdqFile, RoundTripOfTwoLevels)
     EXPECT_EQ(names(scanParameters(loaded.definition.levels[0].query)), QStringList({"SVRSTA", "ILETO"}));
 }
 
+TEST(MdqFile, AQueryReadsBackWithItsLastEmptyLineAndEitherLineBreak)
+{
+    // A query ending in an empty line lost it when written, so a file read back differently.
+    for (const QString& query : {QStringLiteral("select 1\nfrom dual\n"), QStringLiteral("\n\nx"),
+                                 QStringLiteral("select 1\r\nfrom dual\rwhere 1=1")}) {
+        MdqDefinition d;
+        d.levels[0] = {"KALM", "", "T", query};
+        const MdqDefinition back = parseMdq(mdqText(d));
+        QString expected = query;
+        expected.replace("\r\n", "\n").replace('\r', '\n');
+        EXPECT_EQ(back.levels[0].query, expected) << query.toStdString();
+        EXPECT_EQ(parseMdq(mdqText(back)), back) << query.toStdString();
+    }
+}
+
 TEST(MdqFile, OddFilesReadAsFarAsTheyGo)
 {
     const struct {
