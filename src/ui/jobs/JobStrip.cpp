@@ -1,5 +1,6 @@
 #include "JobStrip.h"
 
+#include "StripWidgets.h"
 #include "ui/common/SessionCalls.h"
 #include "ui/dialogs/TdlgConfirm.h"
 #include "ui/shell/Messenger.h"
@@ -22,17 +23,8 @@ JobStrip::JobStrip(db::Session& session, jobs::Server server, jobs::Generation g
       m_calls(new SessionCalls(session, this))
 {
     setObjectName(QStringLiteral("pnJobStrip"));
-    auto box = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
+    auto box = [this](const char* name) { return stripField(this, name); };
+    auto button = [this](const char* name) { return stripButton(this, name); };
     m_laJob = new QLabel(this);
     m_laUser = new QLabel(this);
     m_laStart = new QLabel(this);

@@ -1,5 +1,6 @@
 #include "SmallJobStrip.h"
 
+#include "StripWidgets.h"
 #include "core/db/Statement.h"
 #include "ui/common/SessionCalls.h"
 #include "ui/shell/Messenger.h"
@@ -33,17 +34,8 @@ SmallJobStrip::SmallJobStrip(db::Session& session, jobs::SmallPanel panel, QStri
       m_hooks(std::move(hooks)), m_messenger(messenger), m_calls(new SessionCalls(session, this))
 {
     setObjectName(QStringLiteral("pnJobStrip"));
-    auto box = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
+    auto box = [this](const char* name) { return stripField(this, name); };
+    auto button = [this](const char* name) { return stripButton(this, name); };
     m_laJob = new QLabel(this);
     m_laUser = new QLabel(this);
     m_laLast = new QLabel(this);
